@@ -1,0 +1,94 @@
+#pragma once
+// Fixed-width Windows-1250 text. In memory a text holds Windows-1250 bytes,
+// so widths are exact; the user interface converts at its edge.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvera {
+
+// Windows-1250 <-> UTF-8. toCp1250 returns nullopt when the text holds a
+// character Windows-1250 cannot hold (or is not valid UTF-8); `badChar`
+// then receives that character in UTF-8.
+std::optional<std::string> toCp1250(std::string_view utf8, std::string* badChar = nullptr);
+std::string toUtf8(std::string_view cp1250);
+// Appends; avoids a temporary on hot paths.
+void appendUtf8(std::string& out, std::string_view cp1250);
+
+// Trailing blanks are not significant; leading ones are kept.
+inline std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+inline std::string_view trimBoth(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return trimRight(s);
+}
+
+// Case-insensitive comparison in Bosnian letter order (c < č < ć < d < dž < đ,
+// s < š, z < ž), on Windows-1250 bytes. This order defines the keys on disk
+// and must never change.
+int compareBosnian(std::string_view a, std::string_view b);
+// The same order on UTF-8 text (the form the data files hold).
+int compareBosnianUtf8(std::string_view a, std::string_view b);
+
+// STRING(N) (C == false) or CSTRING(N) (C == true, at most N-1 characters).
+// Assignment cuts to the width, as the record layouts do; callers that must
+// refuse a long value check fits() first.
+template <std::size_t N, bool C = false>
+class FixedText {
+public:
+    static constexpr std::size_t kWidth = N;                  // bytes in the layout
+    static constexpr std::size_t kCapacity = C ? N - 1 : N;   // characters it holds
+
+    FixedText() = default;
+    FixedText(std::string_view cp1250) { assign(cp1250); }
+    FixedText(const char* cp1250) { assign(cp1250); }
+    FixedText& operator=(std::string_view cp1250) { assign(cp1250); return *this; }
+    FixedText& operator=(const char* cp1250) { assign(cp1250); return *this; }
+
+    void assign(std::string_view s) {
+        s = trimRight(s.substr(0, std::min(s.size(), kCapacity)));
+        std::memcpy(buf_, s.data(), s.size());
+        len_ = static_cast<std::uint16_t>(s.size());
+    }
+    void clear() { len_ = 0; }
+    static bool fits(std::string_view cp1250) { return trimRight(cp1250).size() <= kCapacity; }
+
+    // The value without trailing blanks.
+    std::string_view view() const { return {buf_, len_}; }
+    std::string str() const { return std::string(view()); }
+    std::string utf8() const { return toUtf8(view()); }
+    bool empty() const { return len_ == 0; }
+    std::size_t size() const { return len_; }
+    // The first n characters, as when a field is cut to a narrower form.
+    std::string_view first(std::size_t n) const { return trimRight(view().substr(0, std::min<std::size_t>(n, len_))); }
+
+    friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
+    friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == trimRight(b); }
+
+private:
+    std::uint16_t len_ = 0;
+    char buf_[kCapacity > 0 ? kCapacity : 1];
+};
+
+template <std::size_t N> using Str = FixedText<N, false>;
+template <std::size_t N> using CStr = FixedText<N, true>;
+
+// Generic access to any FixedText through its layout, for the storage engine.
+struct TextAccess {
+    static std::string_view view(const void* p) {
+        auto len = *static_cast<const std::uint16_t*>(p);
+        return {static_cast<const char*>(p) + sizeof(std::uint16_t), len};
+    }
+    static void assign(void* p, std::size_t capacity, std::string_view s) {
+        s = trimRight(s.substr(0, std::min(s.size(), capacity)));
+        std::memcpy(static_cast<char*>(p) + sizeof(std::uint16_t), s.data(), s.size());
+        *static_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(s.size());
+    }
+};
+
+} // namespace tolvera

@@ -1,0 +1,203 @@
+#pragma once
+// One file as one station sees it: its record buffer, position, open count
+// and connection. Every read and write goes through here; failures are shown
+// by the error manager with the messages of the file-access table.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/layout.h"
+
+namespace tolvera {
+
+class StationBase;
+class Storage; // the engine behind one physical open (SQLite, memory or text)
+
+// A remembered place in a key order: the key and the record (its key values
+// and row) to return to.
+struct Position {
+    int key = -1;
+    std::int64_t row = 0;
+    std::vector<std::uint8_t> record; // copy of the record at the position
+    bool valid() const { return key >= 0; }
+};
+
+class FileInstance {
+public:
+    FileInstance(const Layout& layout, StationBase& station, void* buffer);
+    virtual ~FileInstance();
+    FileInstance(const FileInstance&) = delete;
+    FileInstance& operator=(const FileInstance&) = delete;
+
+    const Layout& layout() const { return layout_; }
+    StationBase& station() const { return station_; }
+    void* buffer() const { return buffer_; }
+    // The name in messages: the label, or the full path of a text file.
+    std::string name() const;
+    std::filesystem::path path() const;
+
+    // --- opening, through the relation manager ---
+    // Raises the open count and opens the file physically now (reporting a
+    // failure then); counts the related files as in use, to be opened when
+    // first read or written.
+    void open();
+    // Lowers the counts raised by the matching open(); at 0 closes physically.
+    void close();
+    int openCount() const { return count_; }
+    bool isPhysicallyOpen() const { return storage_ != nullptr; }
+    // True after "Access Denied": reads work, writes fail.
+    bool isReadOnly() const;
+
+    // --- the buffer ---
+    void clear();   // every field blank or 0
+
+    // --- reading ---
+    // Reads the record whose key equals the buffer's key fields. No message.
+    bool fetch(int key);
+    // Key order from its start: next() gives the first record, previous() the last.
+    void set(int key);
+    // Key order starting at the buffer's values of the first `components`
+    // components of the key (-1: all): next() gives the first record at or
+    // after them, previous() the last at or before them.
+    void setFrom(int key, int components = -1);
+    // Reads the following / preceding record into the buffer; false at the
+    // end of the file or on an error (after its message).
+    bool next();
+    bool previous();
+    // Reads again, by its row, the record last read; false and "Record
+    // Retrieval Error" when another station deleted it meanwhile.
+    bool reread();
+    // The current key order (-1 before any set or fetch).
+    int currentKey() const { return key_; }
+
+    Position savePosition() const;
+    // Returns to a saved position: next() then reads the record at it (or
+    // the first after it if it is gone), previous() the one before it.
+    void restorePosition(const Position& p);
+
+    // Number of records in the file.
+    std::int64_t records();
+
+    // --- writing ---
+    // Adds the buffer as a new record; for an automatically numbered file
+    // with a reserved record, writes over that record instead.
+    bool insert();
+    // Writes the buffer over the record last read, inside a transaction;
+    // refuses ("Record Was Not Updated") when another station changed it since.
+    bool update();
+    // Deletes the record last read, inside a transaction; with `confirm`
+    // first asks "Confirm Delete". Offers the retry question on failure.
+    bool remove(bool confirm = false);
+
+    // Automatic numbering: adds a record with one more than the highest code
+    // (1 when empty) and the rest of the buffer blank, so the number is
+    // reserved while a form is open. Three attempts, then "Auto Increment
+    // Error" asks whether to try again.
+    bool reserveAutoNumber();
+    bool hasReserved() const { return reservedRow_ != 0; }
+    // Cancelling an insert: deletes the reserved record again.
+    void releaseReserved();
+
+    // --- text files ---
+    // Appends the buffer's single field as a new last line (Windows-1250, CR LF).
+    bool append();
+    // Empties the text file.
+    bool truncate();
+
+    // Row and revision of the record last read (0 when none).
+    std::int64_t currentRow() const { return row_; }
+
+    // Used by the station's relation manager.
+    void countInUse(int delta);
+    void ensurePhysicallyOpen();
+
+private:
+    friend class StationBase;
+    bool usable(); // File Usage Error when the count is 0; opens deferred files
+    void physicalOpen();
+    void physicalClose();
+
+    const Layout& layout_;
+    StationBase& station_;
+    void* buffer_;
+    int count_ = 0;
+    int key_ = -1;
+    std::int64_t row_ = 0, rev_ = 0, reservedRow_ = 0;
+    std::unique_ptr<Storage> storage_;
+    struct Cursor;
+    std::unique_ptr<Cursor> cursor_;
+    std::vector<std::vector<FileInstance*>> openSets_; // what each open() counted
+};
+
+// A file of record type R on a station: the buffer is the record itself, so
+// `st.KU.KU_PRE` reads the field and `st.KU.next()` reads the next record.
+template <class R>
+class File : public R, public FileInstance {
+public:
+    explicit File(StationBase& st) : R(), FileInstance(R::layout(), st, static_cast<R*>(this)) {}
+    R& rec() { return *this; }
+    const R& rec() const { return *this; }
+    File& operator=(const R& r) { static_cast<R&>(*this) = r; return *this; }
+
+    bool fetch(Key<R> k) { return FileInstance::fetch(k.index); }
+    void set(Key<R> k) { FileInstance::set(k.index); }
+    void setFrom(Key<R> k, int components = -1) { FileInstance::setFrom(k.index, components); }
+    using FileInstance::fetch;
+    using FileInstance::set;
+    using FileInstance::setFrom;
+};
+
+// One link of the dictionary: parent field = child field, found through the
+// child's key. Every rule is "none", so a link only makes files available and
+// lets a list show one parent's children.
+struct Relation {
+    std::string parent, child;   // labels
+    std::string childKey;        // "KeyKUKPRED"
+    std::vector<std::pair<std::string, std::string>> links; // parent field, child field
+};
+
+enum class Request { None, Insert, Change, Delete, Select, View };
+enum class Response { None, Completed, Cancelled };
+
+// A station: one window started on its own and everything it calls. It owns
+// one instance of every file, the relation managers and the request and
+// response codes passed between its windows.
+class StationBase {
+public:
+    explicit StationBase(std::filesystem::path dataDir = ".");
+    virtual ~StationBase();
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::vector<FileInstance*>& files() const { return files_; }
+    FileInstance* find(std::string_view label) const;
+
+    // The relations of the dictionary; a file's relations are added the first
+    // time it is opened on this station.
+    void setRelations(const std::vector<Relation>* relations) { relations_ = relations; }
+    // Files directly related to `f`, parents and children, each once.
+    std::vector<FileInstance*> related(const FileInstance& f) const;
+    bool relationsAdded(const FileInstance& f) const;
+
+    Request request = Request::None;
+    Response response = Response::None;
+
+    // Closes whatever is still open (a window that ends without closing).
+    void closeAll();
+
+private:
+    friend class FileInstance;
+    void attach(FileInstance& f) { files_.push_back(&f); }
+    std::vector<FileInstance*> countOnOpen(FileInstance& f);
+
+    std::filesystem::path dataDir_;
+    std::vector<FileInstance*> files_;
+    const std::vector<Relation>* relations_ = nullptr;
+    std::vector<const FileInstance*> added_;
+};
+
+// The in-memory tables are one for the whole process; tests start clean.
+void resetMemoryTables();
+
+} // namespace tolvera

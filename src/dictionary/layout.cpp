@@ -1,0 +1,54 @@
+#include "dictionary/layout.h"
+
+#include <stdexcept>
+
+namespace tolvera {
+
+namespace {
+std::string_view afterColon(std::string_view name) {
+    auto p = name.find(':');
+    return p == std::string_view::npos ? name : name.substr(p + 1);
+}
+} // namespace
+
+int Layout::fieldIndex(std::string_view name) const {
+    name = afterColon(name);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Layout::keyIndex(std::string_view name) const {
+    name = afterColon(name);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Layout::primaryKey() const {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].primary) return static_cast<int>(i);
+    return -1;
+}
+
+int Layout::recordBytes() const {
+    int n = 0;
+    for (const auto& f : fields) n += f.width;
+    return n;
+}
+
+void addKey(Layout& l, std::string name, std::initializer_list<std::string_view> components, KeyFlag flag) {
+    KeyDesc k;
+    k.written = l.prefix + ":" + name;
+    k.name = std::move(name);
+    for (auto c : components) {
+        int i = l.fieldIndex(c);
+        if (i < 0) throw std::logic_error(l.label + ": key " + k.name + " names unknown field " + std::string(c));
+        k.components.push_back(i);
+    }
+    k.primary = flag != KeyFlag::None;
+    k.autoNumber = flag == KeyFlag::PrimaryAutoNumber;
+    l.keys.push_back(std::move(k));
+}
+
+} // namespace tolvera

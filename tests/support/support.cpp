@@ -1,0 +1,1 @@
+// Test support library: shared fixtures live beside this file.
