@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dictionary/layout.h"
@@ -108,6 +109,15 @@ public:
 
     // Row and revision of the record last read (0 when none).
     std::int64_t currentRow() const { return row_; }
+    std::int64_t currentRevision() const { return rev_; }
+
+    // --- transactions (see Transaction below) ---
+    // Starts a transaction on the file, waiting at most 2 seconds for other
+    // stations; "Transaction cancelled" when it can't be started.
+    bool beginTransaction();
+    bool commitTransaction();   // "Record was not updated" on failure, then rolled back
+    void rollbackTransaction();
+    bool inTransaction() const;
 
     // Used by the station's relation manager.
     void countInUse(int delta);
@@ -131,10 +141,30 @@ private:
     std::vector<std::vector<FileInstance*>> openSets_; // what each open() counted
 };
 
+// All-or-nothing work on one file (an import, a batch of changes): inserts,
+// updates and deletes inside it join the transaction; nothing is kept unless
+// commit() succeeds. Begins at construction; check active().
+class Transaction {
+public:
+    explicit Transaction(FileInstance& f);
+    ~Transaction(); // rolls back unless committed
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool active() const { return active_; }
+    bool commit();
+
+private:
+    FileInstance& f_;
+    bool active_ = false;
+};
+
 // A file of record type R on a station: the buffer is the record itself, so
 // `st.KU.KU_PRE` reads the field and `st.KU.next()` reads the next record.
 template <class R>
 class File : public R, public FileInstance {
+    // Records are copied as bytes between buffer, batches and positions.
+    static_assert(std::is_trivially_copyable_v<R>);
+
 public:
     explicit File(StationBase& st) : R(), FileInstance(R::layout(), st, static_cast<R*>(this)) {}
     R& rec() { return *this; }
