@@ -1,0 +1,249 @@
+#include "dictionary/csv_transfer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "dictionary/csv_format.h"
+#include "dictionary/record_access.h"
+
+namespace tolvera {
+
+namespace {
+
+constexpr std::size_t kMaxProblems = 100;
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A record of the file's type in memory, aligned as the struct needs.
+class RecordBuffer {
+public:
+    explicit RecordBuffer(const Layout& l)
+        : l_(l), mem_(new std::max_align_t[(l.structSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]) {
+        l_.clear(mem_.get());
+    }
+    void* get() const { return mem_.get(); }
+    void clear() { l_.clear(mem_.get()); }
+    void copyTo(void* dst) const { std::memcpy(dst, mem_.get(), l_.structSize); }
+
+private:
+    const Layout& l_;
+    std::unique_ptr<std::max_align_t[]> mem_;
+};
+
+std::string keyValues(const Layout& l, const KeyDesc& k, const void* rec) {
+    std::string s;
+    for (int c : k.components) {
+        const auto& f = l.fields[static_cast<std::size_t>(c)];
+        if (!s.empty()) s += ", ";
+        s += f.name + " " + formatCsvValue(f, rec);
+    }
+    return s;
+}
+
+} // namespace
+
+namespace {
+
+FileInstance* fileFor(StationBase& st, std::string_view label, CsvProblem& problem) {
+    FileInstance* f = st.find(label);
+    if (!f) {
+        problem.reason = "unknown file label \"" + std::string(label) + "\"";
+        return nullptr;
+    }
+    if (auto r = csvRefusal(f->layout())) {
+        problem.reason = *r;
+        return nullptr;
+    }
+    return f;
+}
+
+// Opens the file for the length of an import or export.
+class OpenScope {
+public:
+    explicit OpenScope(FileInstance& f) : f_(f) { f_.open(); }
+    ~OpenScope() { f_.close(); }
+    OpenScope(const OpenScope&) = delete;
+    OpenScope& operator=(const OpenScope&) = delete;
+
+private:
+    FileInstance& f_;
+};
+
+} // namespace
+
+CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv) {
+    CsvImportResult result;
+    auto refuse = [&](CsvProblem p) {
+        result.problems.push_back(std::move(p));
+        return result.problems.size() < kMaxProblems;
+    };
+
+    CsvProblem p;
+    FileInstance* file = fileFor(st, label, p);
+    if (!file) {
+        refuse(p);
+        return result;
+    }
+    const Layout& l = file->layout();
+
+    CsvReader reader(csv);
+    std::vector<std::string> values;
+    if (!reader.next(values)) {
+        refuse({0, {}, {}, "the CSV holds no header row naming the fields of " + l.label});
+        return result;
+    }
+    if (!reader.error().empty()) {
+        refuse({reader.line(), {}, {}, reader.error()});
+        return result;
+    }
+
+    // The header: which field each column fills.
+    std::vector<int> columns;
+    std::vector<bool> named(l.fields.size(), false);
+    for (const auto& raw : values) {
+        std::string name(trimmed(raw));
+        int i = name.find(':') == std::string::npos ? l.fieldIndex(name) : -1;
+        if (i < 0) {
+            if (!refuse({reader.line(), name, name, "no such field in " + l.label + " (names are written without prefix)"}))
+                return result;
+        } else if (named[static_cast<std::size_t>(i)]) {
+            if (!refuse({reader.line(), name, name, "field named twice in the header"})) return result;
+        } else {
+            named[static_cast<std::size_t>(i)] = true;
+        }
+        columns.push_back(i);
+    }
+    if (!result.ok()) return result;
+
+    const int pk = l.primaryKey();
+    const KeyDesc& key = l.keys[static_cast<std::size_t>(pk)];
+    const FieldDesc* autoField = key.autoNumber ? &l.fields[static_cast<std::size_t>(key.components.front())] : nullptr;
+
+    OpenScope open(*file);
+    if (!file->isPhysicallyOpen()) {
+        refuse({0, {}, {}, l.label + " could not be opened"});
+        return result;
+    }
+    Transaction tx(*file);
+    if (!tx.active()) {
+        refuse({0, {}, {}, l.label + ": the import could not start its transaction; nothing was stored"});
+        return result;
+    }
+
+    // Inside the transaction no other station can add a code meanwhile.
+    std::int64_t highest = 0;
+    if (autoField) {
+        file->set(pk);
+        if (file->previous()) highest = getInt(file->buffer(), *autoField);
+    }
+
+    RecordBuffer rec(l);
+    bool full = false; // enough problems listed
+    // After a refused line the records still go in, so later duplicates are
+    // found too; the transaction then keeps none of them.
+    while (!full && reader.next(values)) {
+        const int line = reader.line();
+        if (!reader.error().empty()) {
+            if (!refuse({line, {}, {}, reader.error()})) break;
+            continue;
+        }
+        if (values.size() != columns.size()) {
+            if (!refuse({line, {}, {}, std::to_string(values.size()) + " values, but the header names " +
+                                           std::to_string(columns.size()) + " fields"}))
+                break;
+            continue;
+        }
+        rec.clear();
+        bool good = true;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto& f = l.fields[static_cast<std::size_t>(columns[c])];
+            if (auto why = parseCsvValue(f, values[c], rec.get())) {
+                good = false;
+                if (!refuse({line, f.name, values[c], *why})) { full = true; break; }
+            }
+        }
+        if (!good) continue;
+
+        if (autoField) {
+            std::int64_t code = getInt(rec.get(), *autoField);
+            if (code == 0) {
+                if (highest >= std::numeric_limits<std::int32_t>::max()) {
+                    if (!refuse({line, autoField->name, "", "no next number: the highest code is the largest a 32-bit number holds"}))
+                        break;
+                    continue;
+                }
+                setInt(rec.get(), *autoField, ++highest);
+            } else {
+                highest = std::max(highest, code);
+            }
+        }
+
+        // A duplicate primary key is refused here with its line, before the
+        // file would refuse it with a message of its own.
+        rec.copyTo(file->buffer());
+        if (file->fetch(pk)) {
+            if (!refuse({line, key.written, keyValues(l, key, rec.get()),
+                         "a record with this primary key exists already (in the file or on an earlier line)"}))
+                break;
+            continue;
+        }
+        rec.copyTo(file->buffer());
+        if (!file->insert()) {
+            refuse({line, {}, {}, "the record could not be added to " + l.label + "; nothing was stored"});
+            break;
+        }
+        ++result.stored;
+    }
+
+    if (!result.ok()) {
+        result.stored = 0; // the transaction rolls back as it goes out of scope
+        return result;
+    }
+    if (!tx.commit()) {
+        result.stored = 0;
+        refuse({0, {}, {}, l.label + ": the import could not be completed; nothing was stored"});
+    }
+    return result;
+}
+
+std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std::ostream& out) {
+    CsvProblem p;
+    FileInstance* file = fileFor(st, label, p);
+    if (!file) return p;
+    const Layout& l = file->layout();
+
+    std::string buf;
+    std::vector<std::string> values;
+    for (const auto& f : l.fields) values.push_back(f.name);
+    appendCsvRecord(buf, values);
+
+    OpenScope open(*file);
+    if (!file->isPhysicallyOpen()) {
+        p.reason = l.label + " could not be opened";
+        return p;
+    }
+    file->set(l.primaryKey());
+    while (file->next()) {
+        for (std::size_t i = 0; i < l.fields.size(); ++i) values[i] = formatCsvValue(l.fields[i], file->buffer());
+        appendCsvRecord(buf, values);
+        if (buf.size() > (1u << 16)) {
+            out << buf;
+            buf.clear();
+        }
+    }
+    out << buf;
+    out.flush();
+    if (!out) {
+        p.reason = "the records of " + l.label + " could not be written out";
+        return p;
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvera

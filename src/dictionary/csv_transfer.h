@@ -1,0 +1,33 @@
+#pragma once
+// Import and export of whole files as CSV (see csv_format.h): a header row of
+// field names without prefix, then one record a line. Dates dd.mm.yyyy (empty
+// for no date), amounts with a decimal point and no grouping.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/csv_values.h"
+#include "dictionary/file.h"
+
+namespace tolvera {
+
+struct CsvImportResult {
+    std::int64_t stored = 0;
+    std::vector<CsvProblem> problems;
+    bool ok() const { return problems.empty(); }
+};
+
+// Adds the records of `csv` to the file `label` of the station, all or
+// nothing: any problem leaves the file as it was. The header names any
+// subset of the fields; the others are blank or 0. In an automatically
+// numbered file a blank or 0 code takes the next number.
+CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv);
+
+// Writes every record of the file in primary-key order, header first.
+// Returns the problem when the file can't be exported.
+std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std::ostream& out);
+
+} // namespace tolvera
