@@ -68,9 +68,12 @@ std::optional<Decimal> Decimal::parsePlain(std::string_view s) {
     std::uint64_t units = 0;
     int intDigits = 0;
     std::size_t i = 0;
+    // Stop well before the unsigned type could wrap: anything this large is
+    // out of range anyway and must be refused, not read modulo 2^64.
+    constexpr std::uint64_t kMaxUnits = static_cast<std::uint64_t>(INT64_MAX / 100) - 1;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        if (units > (UINT64_MAX / 10)) return std::nullopt;
         units = units * 10 + static_cast<unsigned>(s[i] - '0');
+        if (units > kMaxUnits) return std::nullopt;
         ++intDigits;
     }
     unsigned frac = 0;
@@ -84,7 +87,6 @@ std::optional<Decimal> Decimal::parsePlain(std::string_view s) {
         if (fracDigits == 1) frac *= 10;
     }
     if (i != s.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
-    if (units > static_cast<std::uint64_t>(INT64_MAX / 100) - 1) return std::nullopt;
     std::int64_t c = static_cast<std::int64_t>(units) * 100 + frac;
     return fromCents(neg ? -c : c);
 }

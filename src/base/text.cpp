@@ -19,11 +19,20 @@ constexpr char16_t kHigh[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+// Reverse of kHigh; every character of the code page lies below U+2200.
+struct Reverse {
+    std::array<std::uint8_t, 0x2200> b{};
+    Reverse() {
+        for (int i = 0; i < 128; ++i)
+            if (kHigh[i]) b[kHigh[i]] = static_cast<std::uint8_t>(0x80 + i);
+    }
+};
+const Reverse kReverse;
+
 int fromUnicode(char32_t u) {
     if (u < 0x80) return static_cast<int>(u);
-    for (int i = 0; i < 128; ++i)
-        if (kHigh[i] == u) return 0x80 + i;
-    return -1;
+    if (u >= kReverse.b.size() || !kReverse.b[u]) return -1;
+    return kReverse.b[u];
 }
 
 // Sort weights of the Windows-1250 bytes: letters ignore case and follow the
@@ -68,6 +77,10 @@ bool decode(std::string_view s, std::size_t& i, char32_t& out) {
         if ((cc & 0xC0) != 0x80) return false;
         u = (u << 6) | (cc & 0x3F);
     }
+    // Overlong forms ("C1 81" for 'A'), surrogates and values past U+10FFFF
+    // are malformed: accepting them would let a byte sneak past the checks.
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (u < kMin[n] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return false;
     i += static_cast<std::size_t>(n) + 1;
     out = u;
     return true;

@@ -40,6 +40,7 @@ int compareBosnianUtf8(std::string_view a, std::string_view b);
 // refuse a long value check fits() first.
 template <std::size_t N, bool C = false>
 class FixedText {
+    static_assert(N >= 1 && N <= 65535, "a text field holds 1 to 65535 bytes");
 public:
     static constexpr std::size_t kWidth = N;                  // bytes in the layout
     static constexpr std::size_t kCapacity = C ? N - 1 : N;   // characters it holds
@@ -47,8 +48,10 @@ public:
     FixedText() = default;
     FixedText(std::string_view cp1250) { assign(cp1250); }
     FixedText(const char* cp1250) { assign(cp1250); }
+    FixedText(const std::string& cp1250) { assign(cp1250); }
     FixedText& operator=(std::string_view cp1250) { assign(cp1250); return *this; }
     FixedText& operator=(const char* cp1250) { assign(cp1250); return *this; }
+    FixedText& operator=(const std::string& cp1250) { assign(cp1250); return *this; }
 
     void assign(std::string_view s) {
         s = trimRight(s.substr(0, std::min(s.size(), kCapacity)));
@@ -69,6 +72,8 @@ public:
 
     friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
     friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == trimRight(b); }
+    friend bool operator==(const FixedText& a, const char* b) { return a == std::string_view(b); }
+    friend bool operator==(const FixedText& a, const std::string& b) { return a == std::string_view(b); }
 
 private:
     std::uint16_t len_ = 0;
