@@ -22,6 +22,9 @@ struct Position {
     int key = -1;
     std::int64_t row = 0;
     std::vector<std::uint8_t> record; // copy of the record at the position
+    // Set when the position is a starting value (setFrom) rather than a
+    // record: the number of key components it holds.
+    int components = 0;
     bool valid() const { return key >= 0; }
 };
 
@@ -128,6 +131,15 @@ private:
     bool usable(); // File Usage Error when the count is 0; opens deferred files
     void physicalOpen();
     void physicalClose();
+    void openKeyed();
+    void openMemory();
+    void openText();
+    bool step(int dir);              // next() / previous()
+    bool fill(int dir);              // reads the following batch
+    void anchorAtBuffer();           // the buffer's record becomes the place in key order
+    std::string checkValues() const; // why the buffer can't be stored ("" when it can)
+    int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
+    std::int64_t revisionOf(std::int64_t row);
 
     const Layout& layout_;
     StationBase& station_;

@@ -1,0 +1,142 @@
+#include "dictionary/sqlite_db.h"
+
+#include "base/text.h"
+#include "dictionary/record_access.h"
+
+namespace tolvera::sql {
+
+namespace {
+
+int collate(void*, int na, const void* a, int nb, const void* b) {
+    return compareBosnianUtf8(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                              std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+}
+
+const char* sqlType(const FieldDesc& f) {
+    return f.kind == FieldKind::String || f.kind == FieldKind::CString ? "TEXT" : "INTEGER";
+}
+
+std::string keyColumns(const Layout& l, const KeyDesc& k, const char* suffix = "") {
+    std::string s;
+    for (std::size_t i = 0; i < k.components.size(); ++i) {
+        if (i) s += ", ";
+        s += quoted(l.fields[static_cast<std::size_t>(k.components[i])].name);
+        s += suffix;
+    }
+    return s;
+}
+
+} // namespace
+
+int registerCollation(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+std::string errorText(int rc) {
+    return std::string(sqlite3_errstr(rc)) + " (" + std::to_string(rc) + ")";
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    if (!db) return errorText(rc);
+    const char* m = sqlite3_errmsg(db);
+    return std::string(m && *m ? m : sqlite3_errstr(rc)) + " (" + std::to_string(rc) + ")";
+}
+
+std::string quoted(std::string_view ident) {
+    std::string s = "\"";
+    for (char c : ident) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+LayoutSql::LayoutSql(const Layout& l) : l_(&l), table_(quoted(l.label)) {
+    std::string cols, params, sets;
+    for (std::size_t i = 0; i < l.fields.size(); ++i) {
+        if (i) { cols += ", "; params += ", "; sets += ", "; }
+        cols += quoted(l.fields[i].name);
+        params += "?";
+        sets += quoted(l.fields[i].name) + " = ?";
+    }
+    select_ = cols + ", \"_row\", \"_rev\"";
+    insert_ = "INSERT INTO " + table_ + " (" + cols + ") VALUES (" + params + ")";
+    insertRow_ = "INSERT INTO " + table_ + " (" + cols + ", \"_row\") VALUES (" + params + ", ?)";
+    update_ = "UPDATE " + table_ + " SET " + sets + ", \"_rev\" = \"_rev\" + 1 WHERE \"_row\" = ? AND \"_rev\" = ?";
+    overwrite_ = "UPDATE " + table_ + " SET " + sets + ", \"_rev\" = \"_rev\" + 1 WHERE \"_row\" = ?";
+    byRow_ = "SELECT " + select_ + " FROM " + table_ + " WHERE \"_row\" = ?";
+    delete_ = "DELETE FROM " + table_ + " WHERE \"_row\" = ?";
+    count_ = "SELECT count(*) FROM " + table_;
+}
+
+std::string LayoutSql::createTable() const {
+    // _row never repeats (AUTOINCREMENT), so a row number read earlier can
+    // never name another record; _rev grows with every change.
+    std::string s = "CREATE TABLE " + table_ + " (\"_row\" INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& f : l_->fields) {
+        s += ", " + quoted(f.name) + " " + sqlType(f);
+        if (isText(f)) s += std::string(" NOT NULL DEFAULT '' COLLATE ") + kCollation;
+        else s += " NOT NULL DEFAULT 0";
+    }
+    s += ", \"_rev\" INTEGER NOT NULL DEFAULT 1)";
+    return s;
+}
+
+std::vector<std::pair<std::string, std::string>> LayoutSql::createIndexes() const {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const auto& k : l_->keys) {
+        std::string name = l_->label + "_" + k.name;
+        v.emplace_back(name, std::string("CREATE ") + (k.primary ? "UNIQUE " : "") + "INDEX " + quoted(name) + " ON " + table_ +
+                                 " (" + keyColumns(*l_, k) + ")");
+    }
+    return v;
+}
+
+std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
+    std::vector<std::pair<std::string, std::string>> v;
+    v.emplace_back("_row", "INTEGER");
+    for (const auto& f : l_->fields) v.emplace_back(f.name, sqlType(f));
+    v.emplace_back("_rev", "INTEGER");
+    return v;
+}
+
+std::string LayoutSql::walk(int key, int equal, Bound b, bool descending) const {
+    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const int n = static_cast<int>(k.components.size());
+    auto col = [&](int i) { return i < n ? quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) : std::string("\"_row\""); };
+    std::string where;
+    for (int i = 0; i < equal; ++i) {
+        if (i) where += " AND ";
+        where += col(i) + " = ?";
+    }
+    if (b != Bound::None) {
+        if (!where.empty()) where += " AND ";
+        static const char* ops[] = {"", " > ?", " >= ?", " < ?", " <= ?"};
+        where += col(equal) + ops[static_cast<int>(b)];
+    }
+    bool desc = b == Bound::Less || b == Bound::LessEq || (b == Bound::None && descending);
+    std::string s = "SELECT " + select_ + " FROM " + table_;
+    if (!where.empty()) s += " WHERE " + where;
+    s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "") + (desc ? ", \"_row\" DESC" : ", \"_row\"") + " LIMIT ?";
+    return s;
+}
+
+std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->keys[static_cast<std::size_t>(key)].components.size()), Bound::None); }
+
+std::string LayoutSql::duplicate(int key) const {
+    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    std::string s = "SELECT 1 FROM " + table_ + " WHERE ";
+    for (std::size_t i = 0; i < k.components.size(); ++i)
+        s += quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + " = ? AND ";
+    return s + "\"_row\" <> ? LIMIT 1";
+}
+
+std::string LayoutSql::highest(int key) const {
+    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    std::string c = quoted(l_->fields[static_cast<std::size_t>(k.components[0])].name);
+    return "SELECT " + c + " FROM " + table_ + " ORDER BY " + c + " DESC LIMIT 1";
+}
+
+} // namespace tolvera::sql
