@@ -1,0 +1,16 @@
+#include "processing/amounts.h"
+
+namespace tolvera {
+
+std::string totalTooLarge(std::string_view label, Decimal value, int digits) {
+    std::string s = "Zbir \"";
+    s += label;
+    s += "\" iznosi ";
+    s += value.plain();
+    s += " i ne stane u polje od ";
+    s += std::to_string(digits);
+    s += " cifara.";
+    return s;
+}
+
+} // namespace tolvera

@@ -1,0 +1,26 @@
+#pragma once
+// Moving an exact running sum into a total of fixed width: a sum that does
+// not fit is refused with a message naming it, never cut.
+#include <string>
+#include <string_view>
+
+#include "base/decimal.h"
+
+namespace tolvera {
+
+// "Zbir "<label>" iznosi <amount> i ne stane u polje od <digits> cifara."
+std::string totalTooLarge(std::string_view label, Decimal value, int digits);
+
+// True when stored; otherwise leaves `out` as it was and, unless a refusal
+// is already recorded, records why.
+template <int B>
+bool storeTotal(Dec<B>& out, Decimal value, std::string_view label, std::string& refusal) {
+    if (!value.fits(Dec<B>::kDigits)) {
+        if (refusal.empty()) refusal = totalTooLarge(label, value, Dec<B>::kDigits);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+} // namespace tolvera

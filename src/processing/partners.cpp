@@ -1,0 +1,33 @@
+#include "processing/partners.h"
+
+#include <string>
+
+#include "dictionary/station.h"
+
+namespace tolvera {
+
+Str<50> partnerLine(const PartnerInfo& p) {
+    std::string s(p.U3_NPA.view());
+    s += ' ';
+    s += p.U3_MPA.view();
+    return Str<50>(s);
+}
+
+PartnerLookup::PartnerLookup(Station& st) : st_(st), open_(st.PKO) {}
+
+const PartnerInfo& PartnerLookup::get(std::int32_t code) {
+    auto it = cache_.find(code);
+    if (it != cache_.end()) return it->second;
+    PartnerInfo info;
+    st_.PKO.U3_SPA = code;
+    if (st_.PKO.fetch(PKOMIT::KeyU3_SPA)) {
+        info.found = true;
+        info.U3_NPA = st_.PKO.U3_NPA;
+        info.U3_MPA = st_.PKO.U3_MPA;
+        info.U3_POB = st_.PKO.U3_POB;
+        info.U3_MBR = st_.PKO.U3_MBR;
+    }
+    return cache_.emplace(code, info).first->second;
+}
+
+} // namespace tolvera

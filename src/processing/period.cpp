@@ -1,0 +1,11 @@
+#include "processing/period.h"
+
+#include "dictionary/selection.h"
+
+namespace tolvera {
+
+Period Period::fromSelection() {
+    return Period{G1.W1_PRE.load(), G1.W1_DATOD.load(), G1.W1_DATDO.load()};
+}
+
+} // namespace tolvera
