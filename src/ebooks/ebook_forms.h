@@ -1,0 +1,52 @@
+#pragma once
+// The text forms of the e-book lines, the running totals and the line
+// assembly shared by the e-KIF and e-KUF writers. Texts are Windows-1250.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/date.h"
+#include "base/decimal.h"
+
+namespace tolvera::ebooks {
+
+// "03" for 3; a value of three digits or more is written whole.
+std::string twoDigits(int v);
+// yyyy-mm-dd; an empty date is an empty field.
+std::string dateForm(Date d);
+// "-80.00", "1234567.89": no grouping; never cut, however wide.
+inline std::string amount(Decimal d) { return d.plain(); }
+// Leading and trailing blanks removed. A line break inside a stored text
+// would split the line in two, so it is written as a blank.
+std::string trimmed(std::string_view cp1250);
+// YYMM of the period's first day: "1203" for March 2012; "0000" for no date.
+std::string periodText(Date first);
+// hh:mm:ss on the 24-hour clock.
+std::string timeText(int h, int m, int s);
+
+// A column total: exact however many amounts are added and however large
+// they are (two limbs of hundredths, base 10^17).
+class Total {
+public:
+    void add(Decimal d);
+    std::string text() const; // amount form
+private:
+    static constexpr std::int64_t kBase = 100000000000000000LL; // 10^17
+    std::int64_t hi_ = 0, lo_ = 0;
+};
+
+// Fields joined by ";", no quoting, nothing after the last.
+class Line {
+public:
+    explicit Line(std::string_view kind) : s_(kind) {}
+    Line& operator<<(std::string_view field) {
+        s_ += ';';
+        s_ += field;
+        return *this;
+    }
+    const std::string& str() const { return s_; }
+private:
+    std::string s_;
+};
+
+} // namespace tolvera::ebooks

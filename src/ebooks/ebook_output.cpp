@@ -1,0 +1,214 @@
+#include "ebooks/ebook_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "dictionary/error_manager.h"
+#include "dictionary/file.h"
+#include "dictionary/paths.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace tolvera::ebooks {
+
+namespace {
+
+const char* const kTemplate = "Bris_in.txt";
+
+// The system's error text and its number, as file messages show it.
+std::string systemError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
+std::string lastError() { return systemError(std::error_code(errno, std::generic_category())); }
+
+void fnv(std::uint64_t& h, const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(p[i]);
+        h *= 1099511628211ULL;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr openFile(const fs::path& p, const char* mode) {
+#ifdef _WIN32
+    std::wstring m(mode, mode + std::char_traits<char>::length(mode));
+    return FilePtr(_wfopen(p.c_str(), m.c_str()));
+#else
+    return FilePtr(std::fopen(p.c_str(), mode));
+#endif
+}
+
+// Written data reach the disk before the file takes the submission name.
+bool syncFile(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+// Replaces an existing file of the same name in one step.
+bool replaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+#ifdef _WIN32
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return false;
+#else
+    fs::rename(from, to, ec);
+    if (ec) return false;
+    // The rename itself survives a power cut once the folder is synced.
+    int d = ::open(to.parent_path().c_str(), O_RDONLY);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
+#endif
+}
+
+} // namespace
+
+std::string pathText(const fs::path& p) {
+    auto s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+OpenFiles::~OpenFiles() {
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) (*it)->close();
+}
+
+void OpenFiles::open(FileInstance& f) {
+    f.open();
+    opened_.push_back(&f);
+}
+
+EbookOutput::EbookOutput(FileInstance& work, Str<5000>& field, std::string book)
+    : work_(work), field_(field), book_(std::move(book)) {}
+
+EbookOutput::~EbookOutput() {
+    if (dirty_) work_.truncate();
+}
+
+void EbookOutput::fail(const std::string& detail) const { errors().notify(book_ + " nije kreiran. " + detail); }
+
+bool EbookOutput::prepare() {
+    folder_ = tolveraFolder();
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec || !fs::is_directory(folder_)) {
+        fail("Folder " + pathText(folder_) + " se ne može napraviti. Greška: " +
+             systemError(ec ? ec : std::make_error_code(std::errc::not_a_directory)) + ".");
+        return false;
+    }
+    const fs::path tpl = folder_ / kTemplate;
+    if (!fs::exists(tpl, ec)) {
+        FilePtr f = openFile(tpl, "ab");
+        if (!f || std::fclose(f.release()) != 0) {
+            fail("File " + pathText(tpl) + " se ne može napraviti. Greška: " + lastError() + ".");
+            return false;
+        }
+    }
+    open_.open(work_);
+    workPath_ = work_.path();
+    // Every run starts from an empty work file, whatever an earlier run left.
+    if (!work_.truncate()) {
+        fail("Radni file " + pathText(workPath_) + " se ne može isprazniti.");
+        return false;
+    }
+    size_ = 0;
+    hash_ = 14695981039346656037ULL;
+    return true;
+}
+
+bool EbookOutput::add(const std::string& line) {
+    if (!Str<5000>::fits(line)) {
+        fail("Red je duži od 5000 znakova i ne stane u radni file " + pathText(workPath_) + ".");
+        return false;
+    }
+    field_ = line;
+    dirty_ = true;
+    if (!work_.append()) {
+        fail("Red se ne može upisati u radni file " + pathText(workPath_) + ".");
+        return false;
+    }
+    size_ += line.size() + 2;
+    fnv(hash_, line.data(), line.size());
+    fnv(hash_, "\r\n", 2);
+    return true;
+}
+
+bool EbookOutput::publish(const fs::path& target) {
+    fs::path tmp = target;
+    tmp += ".tmp";
+    FilePtr in = openFile(workPath_, "rb");
+    if (!in) {
+        fail("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + lastError() + ".");
+        return false;
+    }
+    FilePtr out = openFile(tmp, "wb");
+    if (!out) {
+        fail("File " + pathText(tmp) + " se ne može napraviti. Greška: " + lastError() + ".");
+        return false;
+    }
+    auto abandon = [&](const std::string& detail) {
+        out.reset();
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        fail(detail);
+        return false;
+    };
+
+    std::uint64_t size = 0, hash = 14695981039346656037ULL;
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
+        if (n > 0) {
+            fnv(hash, buf.data(), n);
+            size += n;
+            if (std::fwrite(buf.data(), 1, n, out.get()) != n)
+                return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");
+        }
+        if (n < buf.size()) {
+            if (std::ferror(in.get()))
+                return abandon("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + lastError() + ".");
+            break;
+        }
+    }
+    in.reset();
+    // The copy must be exactly the lines of this run: nothing left over,
+    // nothing missing, nothing another run added meanwhile.
+    if (size != size_ || hash != hash_)
+        return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
+    if (!syncFile(out.get()))
+        return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");
+    if (std::fclose(out.release()) != 0) {
+        std::string err = lastError();
+        return abandon("File " + pathText(tmp) + " se ne može zatvoriti. Greška: " + err + ".");
+    }
+    std::error_code ec;
+    if (!replaceFile(tmp, target, ec))
+        return abandon("File " + pathText(tmp) + " se ne može preimenovati u " + pathText(target) + ". Greška: " +
+                       systemError(ec) + ".");
+    return true;
+}
+
+void EbookOutput::reset() {
+    dirty_ = false;
+    if (!work_.truncate())
+        errors().notify("Radni file " + pathText(workPath_) + " se ne može isprazniti; sljedeći posao ga prazni na početku.");
+}
+
+} // namespace tolvera::ebooks

@@ -1,0 +1,97 @@
+#include "ebooks/ebook_run.h"
+
+#include <ctime>
+
+#include "base/text.h"
+#include "dictionary/error_manager.h"
+#include "dictionary/selection.h"
+#include "dictionary/station.h"
+#include "ebooks/ebook_forms.h"
+
+namespace tolvera {
+
+const char* const kEbookDone = "Posao je korektno obavljen - kreiran je file";
+
+EbookClock localNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    EbookClock c;
+    c.date = Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).value_or(Date{});
+    c.hour = tm.tm_hour;
+    c.minute = tm.tm_min;
+    c.second = tm.tm_sec;
+    return c;
+}
+
+} // namespace tolvera
+
+namespace tolvera::ebooks {
+
+namespace {
+
+// The tax number becomes part of a file name; a character that would lead
+// the name out of the e-book folder or that no file system takes is refused.
+bool usableInFileName(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+            c == '|')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void warn(const char* text, std::int32_t sequence, const char* book) {
+    errors().notify(std::string(text) + std::to_string(sequence) + " Redni broj " + book);
+}
+
+bool startRun(Station& st, const EbookParams& p, const std::string& book, RunStart& r, EbookResult& out) {
+    // One run reads the selection once: another window may change it meanwhile.
+    r.company = G1.W1_PRE.load();
+    r.from = G1.W1_DATOD.load();
+    r.to = G1.W1_DATDO.load();
+    if (p.W1_BRD < 0 || p.W1_BRD > 99) {
+        errors().notify(book + " nije kreiran. Broj datoteke u poreznom periodu mora biti od 0 do 99, a ne " +
+                        std::to_string(p.W1_BRD) + ".");
+        return false;
+    }
+    r.period = periodText(r.from);
+
+    st.PPO.clear();
+    st.PPO.U1_PRE = r.company;
+    if (!st.PPO.fetch(PPODAC::KeyU1_PRE)) {
+        st.PPO.clear();
+        errors().notify("Preduzeće nije pronađeno: " + std::to_string(r.company) + " Šifra preduzeća");
+    }
+    r.taxNumber = std::string(trimRight(st.PPO.U1_POB.view()));
+    if (!usableInFileName(r.taxNumber)) {
+        errors().notify(book + " nije kreiran. Poreski broj preduzeća \"" + toUtf8(r.taxNumber) +
+                        "\" sadrži znak koji ne može biti u imenu file-a.");
+        return false;
+    }
+
+    r.now = p.clock ? p.clock() : localNow();
+    r.time = timeText(r.now.hour, r.now.minute, r.now.second);
+    out.W1_VRI = r.time;
+    if (p.onTime) p.onTime(r.time);
+    return true;
+}
+
+std::string headerLine(const RunStart& r, char kind, int fileNumber) {
+    Line l("1");
+    l << trimmed(std::string_view(r.taxNumber).substr(0, 12)) << r.period << std::string(1, kind) << twoDigits(fileNumber)
+      << dateForm(r.now.date) << r.time;
+    return l.str();
+}
+
+std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber) {
+    std::string name = toUtf8(r.taxNumber) + "_" + r.period + "_" + kind + "_" + twoDigits(fileNumber) + ".csv";
+    return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+} // namespace tolvera::ebooks

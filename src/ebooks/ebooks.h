@@ -1,0 +1,56 @@
+#pragma once
+// The electronic books for the tax administration: e-KIF (outgoing invoices)
+// and e-KUF (incoming invoices) of one company for one tax period.
+//
+// A writer reads the selection G1.W1_PRE, G1.W1_DATOD and G1.W1_DATDO once
+// at its start, walks the book through the station it is given, builds the
+// lines in the work file and publishes the submission file in the e-book
+// folder. The electronic books window only sets the selection, shows the
+// line counter and the run time, and closes when the writer returns.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/date.h"
+
+namespace tolvera {
+
+class Station;
+
+// The moment a run takes for its header: today's date and the time of day.
+struct EbookClock {
+    Date date;
+    int hour = 0, minute = 0, second = 0;
+};
+// The local date and time now.
+EbookClock localNow();
+
+// What the electronic books window hands a writer besides the selection.
+struct EbookParams {
+    // L1:W1_BRD, the file number within the tax period: 0..99.
+    int W1_BRD = 0;
+    // L1:W1_BRSSL after each invoice line: the window's growing counter.
+    std::function<void(std::int32_t)> onLine;
+    // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
+    std::function<void(const std::string&)> onTime;
+    // The clock of the header; empty means localNow().
+    std::function<EbookClock()> clock;
+};
+
+struct EbookResult {
+    bool written = false;          // the submission file is in place, whole
+    std::filesystem::path file;    // the submission file (also when not written: the name it would have)
+    std::int32_t W1_BRSSL = 0;     // invoice lines in the file
+    std::string W1_VRI;            // run time, hh:mm:ss
+};
+
+// "Posao je korektno obavljen - kreiran je file", shown when a file was written.
+extern const char* const kEbookDone;
+
+// Each check message and each failure goes through errors().notify(); the
+// success message is shown only when the submission file is in place.
+EbookResult FormiranjeEKIF(Station& st, const EbookParams& p = {});
+EbookResult FormiranjeEKUF(Station& st, const EbookParams& p = {});
+
+} // namespace tolvera

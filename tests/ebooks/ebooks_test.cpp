@@ -1,0 +1,293 @@
+// The e-KIF and e-KUF writers against golden files: exact bytes,
+// Windows-1250, CR LF, with the header's moment fixed.
+#include "ebooks/ebook_fixture.h"
+
+#include <algorithm>
+
+namespace tolvera::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDone = "Posao je korektno obavljen - kreiran je file";
+
+TEST_F(EbookTest, KifOfAMonthInDateOrderWithItsChecks) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    std::vector<std::int32_t> counter;
+    std::string time;
+    auto p = params(1);
+    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+    p.onTime = [&](const std::string& t) { time = t; };
+
+    EbookResult r = FormiranjeEKIF(*st, p);
+
+    ASSERT_TRUE(r.written);
+    // The tax number whole in the name, cut to 12 in the header.
+    EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
+    EXPECT_EQ(readBytes(r.file), golden("kif_march.csv"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "Tip fakture nije korektan: 6 Redni broj KIF-a",
+                           "Kupac nije pronađen: 7 Redni broj KIF-a",
+                           "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
+                           kDone,
+                       }));
+    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(r.W1_BRSSL, 7);
+    EXPECT_EQ(time, "09:05:07");
+    EXPECT_EQ(r.W1_VRI, "09:05:07");
+    // The work file is left empty, and nothing else is left behind.
+    EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    auto names = folderEntries();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0);
+    EXPECT_TRUE(fs::exists(folder / "Bris_in.txt"));
+}
+
+TEST_F(EbookTest, KufOfAMonthByReceiptDateInSequenceOrder) {
+    seedKufMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    std::vector<std::int32_t> counter;
+    auto p = params(1);
+    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+
+    EbookResult r = FormiranjeEKUF(*st, p);
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.file, folder / "4400123456789_1203_1_01.csv");
+    // Received in March though dated in February: in; dated in March but
+    // received in April: out; an amount wider than 12 characters and a
+    // total beyond 11 digits written whole.
+    EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "Tip fakture nije korektan: 5 Redni broj KUF-a",
+                           "Dobavljač nije pronađen: 5 Redni broj KUF-a",
+                           kDone,
+                       }));
+    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(readBytes(st->KUFN.path()), "");
+}
+
+TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
+    company(9, "4400");
+    auto r1 = kuf(9, 1, 1, "A-1", "01.01.2012", "05.01.2012", 101);
+    auto r2 = kuf(9, 2, 4, "A-2", "03.03.2012", "", 101);
+    auto r3 = kuf(9, 3, 1, "A-3", "03.03.2012", "", 101);
+    for (auto* r : {&r1, &r2, &r3}) {
+        r->KU_INP = D("10.00"), r->KU_IZN = D("11.70"), r->KU_IUP = D("1.70"), r->KU_UPO = D("1.70");
+        insert(st->KU, *r);
+    }
+    insert(st->KU, kuf(9, 4, 1, "A-4", "01.04.2012", "01.04.2012", 101));
+    G1.W1_PRE = 9;
+    G1.W1_DATOD = Date{};
+    G1.W1_DATDO = Day("31.03.2012");
+
+    EbookResult r = FormiranjeEKUF(*st, params(1));
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.file, folder / "4400_0000_1_01.csv");
+    EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "JCI i njen datum mora biti unešen: 2 Redni broj KUF-a",
+                           "Datum prijema fakture mora biti unešen: 2 Redni broj KUF-a",
+                           "Datum prijema fakture mora biti unešen: 3 Redni broj KUF-a",
+                           kDone,
+                       }));
+}
+
+// A period without records: the header, the closing line with zero totals
+// and count 0; file number 0 is "00" in the header and in the name.
+TEST_F(EbookTest, EmptyPeriodGivesTwoLines) {
+    struct Case {
+        const char* book;
+        EbookResult (*writer)(Station&, const EbookParams&);
+        const char* name;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"KIF", FormiranjeEKIF, "4400123456789_1205_2_00.csv", "kif_empty.csv"},
+        {"KUF", FormiranjeEKUF, "4400123456789_1205_1_00.csv", "kuf_empty.csv"},
+    };
+    seedKifMarch();
+    seedKufMarch();
+    select(7, "01.05.2012", "31.05.2012");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        msgs.sink.clear();
+        EbookResult r = c.writer(*st, params(0));
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.file, folder / c.name);
+        EXPECT_EQ(readBytes(r.file), golden(c.golden));
+        EXPECT_EQ(r.W1_BRSSL, 0);
+        EXPECT_EQ(shown(), std::vector<std::string>{kDone});
+    }
+}
+
+TEST_F(EbookTest, MissingCompanyLeavesItsFieldsEmptyAndWarns) {
+    insert(st->KI, kif(42, 1, 1, "F-1", "02.03.2012", 101));
+    select(42, "01.03.2012", "31.03.2012");
+
+    EbookResult r = FormiranjeEKIF(*st, params(3));
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.file, folder / "_1203_2_03.csv");
+    std::string bytes = readBytes(r.file);
+    EXPECT_TRUE(bytes.starts_with("1;;1203;2;03;2026-12-18;09:05:07\r\n2;1203;1;01;F-1;2012-03-02;")) << bytes;
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Preduzeće nije pronađeno: 42 Šifra preduzeća", kDone}));
+}
+
+TEST_F(EbookTest, LineBreakInAStoredNameDoesNotSplitTheLine) {
+    company(7, "4400");
+    partner(103, "Prvi\r\nred", "Tuzla", "", "");
+    insert(st->KI, kif(7, 1, 1, "F-1", "02.03.2012", 103));
+    select(7, "01.03.2012", "31.03.2012");
+
+    EbookResult r = FormiranjeEKIF(*st, params(1));
+
+    ASSERT_TRUE(r.written);
+    std::string bytes = readBytes(r.file);
+    EXPECT_NE(bytes.find("\r\n2;1203;1;01;F-1;2012-03-02;Prvi  red;Tuzla;;;0.00;"), std::string::npos) << bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3);
+}
+
+// Whatever an earlier run or a careless hand left in the work file or the
+// template, the submission holds exactly this run's lines.
+TEST_F(EbookTest, LeftoversNeverReachTheSubmission) {
+    seedKifMarch();
+    fs::create_directories(folder);
+    writeBytes(folder / "Bris_in.txt", "stari red\r\n");
+    writeBytes(st->KIFN.path(), "1;stari;header\r\n2;1203;1;01;stari red\r\n");
+    select(7, "01.05.2012", "31.05.2012");
+
+    EbookResult r = FormiranjeEKIF(*st, params(0));
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(readBytes(r.file), golden("kif_empty.csv"));
+    EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    // A second run right after gives the same file again.
+    r = FormiranjeEKIF(*st, params(0));
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(readBytes(r.file), golden("kif_empty.csv"));
+}
+
+TEST_F(EbookTest, FolderAndEmptyTemplateAreMadeWhenMissing) {
+    seedKufMarch();
+    folder = home.path() / "nov" / "Tolvera";
+    setFolder(folder);
+    select(7, "01.05.2012", "31.05.2012");
+
+    EbookResult r = FormiranjeEKUF(*st, params(0));
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.file, folder / "4400123456789_1205_1_00.csv");
+    EXPECT_EQ(readBytes(r.file), golden("kuf_empty.csv"));
+    ASSERT_TRUE(fs::exists(folder / "Bris_in.txt"));
+    EXPECT_EQ(fs::file_size(folder / "Bris_in.txt"), 0u);
+}
+
+TEST_F(EbookTest, ExistingSubmissionOfTheSameNameIsReplaced) {
+    seedKifMarch();
+    fs::create_directories(folder);
+    writeBytes(folder / "4400123456789_1203_2_01.csv", "stari file\r\n");
+    select(7, "01.03.2012", "31.03.2012");
+
+    EbookResult r = FormiranjeEKIF(*st, params(1));
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(readBytes(r.file), golden("kif_march.csv"));
+}
+
+// A step that fails shows a message naming the file and the system's error,
+// never the success message, and leaves no half file under the name.
+TEST_F(EbookTest, FailedStepIsReportedAndLeavesNoHalfFile) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& folder);
+        const char* named; // a file the message must name
+    };
+    const Case cases[] = {
+        {"copy cannot be made beside the name",
+         [](const fs::path& f) {
+             fs::create_directories(f / "4400123456789_1203_2_01.csv.tmp");
+             writeBytes(f / "4400123456789_1203_2_01.csv", "stari file\r\n");
+         },
+         "4400123456789_1203_2_01.csv.tmp"},
+        {"name is taken by a folder",
+         [](const fs::path& f) {
+             fs::create_directories(f / "4400123456789_1203_2_01.csv" / "x");
+         },
+         "4400123456789_1203_2_01.csv"},
+    };
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.arrange(folder);
+        msgs.sink.clear();
+
+        EbookResult r = FormiranjeEKIF(*st, params(1));
+
+        EXPECT_FALSE(r.written);
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
+        const std::string& last = texts.back();
+        EXPECT_TRUE(last.starts_with("E-KIF nije kreiran. ")) << last;
+        EXPECT_NE(last.find(c.named), std::string::npos) << last;
+        EXPECT_NE(last.find("Greška: "), std::string::npos) << last;
+        // The old file, where there was one, is untouched; no copy is left.
+        auto target = folder / "4400123456789_1203_2_01.csv";
+        if (fs::is_regular_file(target)) EXPECT_EQ(readBytes(target), "stari file\r\n");
+        EXPECT_FALSE(fs::is_regular_file(folder / "4400123456789_1203_2_01.csv.tmp"));
+        EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    }
+}
+
+TEST_F(EbookTest, FolderThatCannotBeMadeIsReported) {
+    seedKufMarch();
+    writeBytes(home.path() / "datoteka", "x");
+    folder = home.path() / "datoteka" / "Tolvera";
+    setFolder(folder);
+    select(7, "01.03.2012", "31.03.2012");
+
+    EbookResult r = FormiranjeEKUF(*st, params(1));
+
+    EXPECT_FALSE(r.written);
+    auto texts = shown();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("E-KUF nije kreiran. Folder ")) << texts[0];
+    EXPECT_NE(texts[0].find((home.path() / "datoteka").string()), std::string::npos) << texts[0];
+}
+
+TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* taxNumber;
+        int fileNumber;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"file number over 99", "4400", 100, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
+        {"file number below 0", "4400", -1, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
+        {"tax number leading out of the folder", "../../4400", 1, "sadrži znak koji ne može biti u imenu file-a"},
+    };
+    int code = 70;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        company(++code, c.taxNumber);
+        select(code, "01.03.2012", "31.03.2012");
+        msgs.sink.clear();
+        EbookResult r = FormiranjeEKIF(*st, params(c.fileNumber));
+        EXPECT_FALSE(r.written);
+        auto texts = shown();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.says), std::string::npos) << texts[0];
+        EXPECT_FALSE(fs::exists(home.path() / "4400_1203_2_01.csv"));
+        if (fs::exists(folder))
+            for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.path().extension() == ".csv") << e.path();
+    }
+}
+
+} // namespace
+} // namespace tolvera::test
