@@ -1,0 +1,174 @@
+#include "shell/windows/Main.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+
+#include "dictionary/error_manager.h"
+#include "shell/windows/navigator.h"
+
+namespace tolvera::kit {
+
+namespace {
+
+struct Item {
+    const char* caption;   // empty: a separator
+    const char* message;   // the help message, shown while the item is highlighted
+    const char* procedure; // started on a station of its own; or "printer", "exit"
+};
+
+struct Menu {
+    const char* caption;
+    std::vector<Item> items;
+};
+
+const std::vector<Menu>& menuTable() {
+    static const std::vector<Menu> m = {
+        {"&Setovanje",
+         {{"Konfiguracija ", "", "BrowseOPCIJE"},
+          {"", "", ""},
+          {"Setovanje printera", "Setup printer", "printer"},
+          {"", "", ""},
+          {"&Izlaz", "Exit this application", "exit"}}},
+        {"Podaci",
+         {{"Države", "", "BrowseDRZAVE"},
+          {"", "", ""},
+          {"Regije", "", "BrowseREGIJE"},
+          {"", "", ""},
+          {"Opštine", "", "BrowseOPSTIN"},
+          {"", "", ""},
+          {"Banke preduzeća", "", "BrowseBANKE"},
+          {"", "", ""},
+          {"Preduzeća", "Browse Preduzeća", "BrowsePPODAC"},
+          {"", "", ""},
+          {"Radne jedinice", "Browse Magacini", "BrowseRPODAC"},
+          {"", "", ""},
+          {"Banke komitenata", "", "BrowseBANKE1"},
+          {"", "", ""},
+          {"Komitenti", "", "BrowsePKOMIT"},
+          {"", "", ""},
+          {"Odgovorno lice za PDV prijavu", "", "BrowseKONROB"}}},
+        {"Transakcije",
+         {{"Knjiga izlaznih faktura - KUF", "Browse Knjiga ulaznih faktura za prenos", "BrowseKUFPED"},
+          {"", "", ""},
+          {"Knjiga izlaznih faktura - KIF", "Browse Knjiga izlaznih faktura za pdv", "BrowseKIFPED"},
+          {"", "", ""},
+          {"PDV prijava", "", "Pdvprijava"}}},
+        {"Tolvera", {{"Formiranje E-KUF-a i KIF-a", "", "TolveraExport"}}},
+        {"Autor", {{"Vidi podatke o autoru", "", "Autor"}}},
+    };
+    return m;
+}
+
+} // namespace
+
+Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(new QMdiArea(this)), nav_(new KeyboardNavigator(this)) {
+    setObjectName("Main");
+    setWindowTitle("Tolvera");
+    QFont f("Microsoft Sans Serif");
+    f.setPointSize(font().pointSize());
+    setFont(f);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+    statusBar();
+    buildMenu();
+    connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sw) {
+        if (!sw) return;
+        if (auto* w = qobject_cast<KitWindow*>(sw->widget()); w && !w->isFinished() && !w->activeChild())
+            errors().setProcedure(w->procedure());
+    });
+}
+
+Main::~Main() {
+    if (opened_ && !closed_) st().BAN.close();
+    if (area() == area_) setArea(nullptr);
+}
+
+void Main::buildMenu() {
+    for (const Menu& m : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(qs(m.caption));
+        for (const Item& it : m.items) {
+            if (!*it.caption) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(qs(it.caption));
+            a->setObjectName(qs(it.procedure));
+            if (*it.message) a->setStatusTip(qs(it.message));
+            const std::string proc = it.procedure;
+            if (proc == "printer") {
+                connect(a, &QAction::triggered, this, [this] { printerSetup(); });
+            } else if (proc == "exit") {
+                connect(a, &QAction::triggered, this, [this] { close(); });
+            } else if (const Starter* s = findProcedure(proc)) {
+                // Each choice starts its own window, so a second one opens beside the first.
+                Starter start = *s;
+                connect(a, &QAction::triggered, this, [start] { start(); });
+            } else {
+                a->setEnabled(false);
+            }
+        }
+    }
+}
+
+QAction* Main::item(const QString& caption) const {
+    for (QAction* m : menuBar()->actions())
+        if (m->menu())
+            for (QAction* a : m->menu()->actions())
+                if (a->text() == caption) return a;
+    return nullptr;
+}
+
+void Main::open() {
+    errors().setProcedure("Main");
+    st().request = Request::None;
+    st().response = Response::None;
+    // BANKE stays open for the frame's life, so it exists from the first start.
+    st().BAN.open();
+    opened_ = true;
+    setArea(area_);
+    restorePlacement(this, "Main", true);
+    nav_->setKeys(this);
+}
+
+void Main::printerSetup() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    // Window-modal, so the other windows keep running while it is open.
+    auto* dlg = new QPrintDialog(printer_.get(), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowTitle("Setovanje printera");
+    dlg->open();
+}
+
+void Main::closeEvent(QCloseEvent* e) {
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    // Every window closes as if its own close button were pressed (forms may
+    // ask about unsaved changes; one that stays keeps the program running).
+    auto windows = KitWindow::openWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        KitWindow* w = *it;
+        auto open = KitWindow::openWindows();
+        if (std::find(open.begin(), open.end(), w) == open.end()) continue;
+        if (w->opener()) continue; // its opener closes it first
+        w->frameWidget()->close();
+    }
+    if (!KitWindow::openWindows().empty()) {
+        e->ignore();
+        return;
+    }
+    closed_ = true;
+    if (opened_) st().BAN.close();
+    savePlacement(this, "Main", true);
+    errors().setProcedure("");
+    e->accept();
+}
+
+} // namespace tolvera::kit

@@ -1,0 +1,408 @@
+#include "shell/windows/browse.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "dictionary/error_manager.h"
+#include "dictionary/record_access.h"
+#include "shell/windows/field_text.h"
+
+namespace tolvera::kit {
+
+// --- the list -------------------------------------------------------------
+
+BrowseList::BrowseList(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+}
+
+int BrowseList::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void BrowseList::setCurrentRowIndex(int row) {
+    if (!model() || model()->rowCount() == 0) return;
+    row = std::clamp(row, 0, model()->rowCount() - 1);
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(model()->index(row, col));
+    selectRow(row);
+}
+
+int BrowseList::visibleRows() const {
+    int h = verticalHeader()->defaultSectionSize();
+    int rows = h > 0 ? viewport()->height() / h : 10;
+    return std::max(1, rows);
+}
+
+void BrowseList::lineDown() {
+    int r = currentRowIndex();
+    if (r + 1 < paged()->rowCount()) setCurrentRowIndex(r + 1);
+    else if (paged()->scrollBy(1) > 0) setCurrentRowIndex(paged()->rowCount() - 1);
+    else setCurrentRowIndex(r);
+    emit moved();
+}
+
+void BrowseList::lineUp() {
+    int r = currentRowIndex();
+    if (r > 0) setCurrentRowIndex(r - 1);
+    else if (paged()->scrollBy(-1) > 0) setCurrentRowIndex(0);
+    else setCurrentRowIndex(0);
+    emit moved();
+}
+
+void BrowseList::pageDown() {
+    int r = std::max(0, currentRowIndex());
+    int n = paged()->scrollBy(paged()->pageSize());
+    setCurrentRowIndex(n < paged()->pageSize() ? paged()->rowCount() - 1 : r);
+    emit moved();
+}
+
+void BrowseList::pageUp() {
+    int r = std::max(0, currentRowIndex());
+    int n = paged()->scrollBy(-paged()->pageSize());
+    setCurrentRowIndex(n < paged()->pageSize() ? 0 : r);
+    emit moved();
+}
+
+void BrowseList::home() {
+    paged()->first();
+    setCurrentRowIndex(0);
+    emit moved();
+}
+
+void BrowseList::end() {
+    paged()->last();
+    setCurrentRowIndex(paged()->rowCount() - 1);
+    emit moved();
+}
+
+void BrowseList::keyPressEvent(QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Insert: emit insertPressed(); return;
+    case Qt::Key_Delete: emit deletePressed(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods & Qt::ControlModifier) {
+            emit changePressed();
+            return;
+        }
+        break;
+    case Qt::Key_Down: lineDown(); return;
+    case Qt::Key_Up: lineUp(); return;
+    case Qt::Key_PageDown: pageDown(); return;
+    case Qt::Key_PageUp: pageUp(); return;
+    case Qt::Key_Home: home(); return;
+    case Qt::Key_End: end(); return;
+    default:
+        if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+            emit typed(e->text());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void BrowseList::wheelEvent(QWheelEvent* e) {
+    int steps = e->angleDelta().y() / 40;
+    if (steps == 0) return;
+    int r = std::max(0, currentRowIndex());
+    paged()->scrollBy(-steps);
+    setCurrentRowIndex(r);
+    emit moved();
+    e->accept();
+}
+
+void BrowseList::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    PagedModel* m = paged();
+    if (!m || m->pageSize() == visibleRows()) return;
+    int r = currentRowIndex();
+    std::int64_t id = r >= 0 ? m->rowId(r) : 0;
+    m->setPageSize(visibleRows());
+    if (id != 0 && m->load(r)) setCurrentRowIndex(m->showRecord(id, r));
+    else if (m->rowCount() > 0) m->reload();
+    emit moved();
+}
+
+// --- the window -----------------------------------------------------------
+
+BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
+    : KitWindow(decl.procedure, std::move(thread)), decl_(std::move(decl)) {
+    file_ = station().find(decl_.file);
+    if (!file_) throw std::logic_error("browse of unknown file " + decl_.file);
+    const Layout& l = file_->layout();
+    setWindowTitle(qs(decl_.title));
+
+    std::vector<PagedModel::Column> cols;
+    for (const BrowseColumn& c : decl_.columns) {
+        int fi = l.fieldIndex(c.field);
+        if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
+        QString heading = c.group.empty() ? qs(c.heading) : qs(c.group) + "\n" + qs(c.heading);
+        cols.push_back({heading, fi, Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture), !isText(f)});
+    }
+
+    auto* top = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    for (const BrowseTab& t : decl_.tabs) {
+        auto* page = new QWidget;
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 4, 4, 4);
+        QLineEdit* entry = nullptr;
+        if (t.locator.kind == Locator::Kind::Entry) {
+            entry = new QLineEdit(page);
+            Picture pic = Picture::parse(t.locator.picture);
+            entry->setMaxLength(pic.width());
+            entry->setMaximumWidth(fontMetrics().averageCharWidth() * (pic.width() + 3) + 12);
+            entry->setObjectName(qs("locator" + std::to_string(locators_.size())));
+            row->addWidget(entry);
+            connect(entry, &QLineEdit::editingFinished, this, [this, entry] {
+                if (!entry->isModified()) return;
+                entry->setModified(false);
+                locate(entry->text());
+            });
+        }
+        row->addStretch();
+        locators_.push_back(entry);
+        tabs_->addTab(page, qs(t.caption));
+    }
+    top->addWidget(tabs_);
+
+    auto* listRow = new QHBoxLayout;
+    list_ = new BrowseList(this);
+    model_ = new PagedModel(*file_, std::move(cols), this);
+    list_->setModel(model_);
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->setRange(0, 100);
+    scroll_->setPageStep(10);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    listRow->addWidget(list_);
+    listRow->addWidget(scroll_);
+    listRow->setSpacing(0);
+    top->addLayout(listRow, 1);
+    for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
+        const BrowseColumn& c = decl_.columns[i];
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(l.fieldIndex(c.field))];
+        Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
+        int chars = c.chars > 0 ? c.chars : std::max<int>(pic.width(), static_cast<int>(c.heading.size()));
+        chars = std::min(chars, 40);
+        int w = fontMetrics().averageCharWidth() * std::max(chars, 4) + 16;
+        list_->setColumnWidth(int(i), w);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    auto add = [&](const std::string& caption) -> QPushButton* {
+        if (caption.empty()) return nullptr;
+        QPushButton* b = makeButton(qs(caption), this);
+        buttons->addWidget(b);
+        return b;
+    };
+    view_ = add(decl_.buttons.view);
+    if (decl_.form) {
+        insert_ = add(decl_.buttons.insert);
+        change_ = add(decl_.buttons.change);
+        delete_ = add(decl_.buttons.remove);
+    }
+    buttons->addStretch();
+    select_ = add(decl_.buttons.select);
+    close_ = add(decl_.buttons.close);
+    top->addLayout(buttons);
+
+    if (view_) connect(view_, &QPushButton::clicked, this, [this] { runForm(Request::View); });
+    if (insert_) connect(insert_, &QPushButton::clicked, this, [this] { runForm(Request::Insert); });
+    if (change_) connect(change_, &QPushButton::clicked, this, [this] { runForm(Request::Change); });
+    if (delete_) connect(delete_, &QPushButton::clicked, this, [this] { runForm(Request::Delete); });
+    if (select_) connect(select_, &QPushButton::clicked, this, [this] { pick(); });
+    if (close_) connect(close_, &QPushButton::clicked, this, [this] { frameWidget()->close(); });
+    connect(list_, &BrowseList::insertPressed, this, [this] { runForm(Request::Insert); });
+    connect(list_, &BrowseList::deletePressed, this, [this] { runForm(Request::Delete); });
+    connect(list_, &BrowseList::changePressed, this, [this] { runForm(Request::Change); });
+    connect(list_, &BrowseList::typed, this, [this](const QString& t) { stepLocate(t); });
+    connect(list_, &BrowseList::moved, this, [this] { updateScroll(); });
+    connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
+        if (selecting()) pick();
+        else runForm(Request::Change);
+    });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { setTab(i); });
+    connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: list_->lineDown(); break;
+        case QAbstractSlider::SliderSingleStepSub: list_->lineUp(); break;
+        case QAbstractSlider::SliderPageStepAdd: list_->pageDown(); break;
+        case QAbstractSlider::SliderPageStepSub: list_->pageUp(); break;
+        case QAbstractSlider::SliderToMinimum: list_->home(); break;
+        case QAbstractSlider::SliderToMaximum: list_->end(); break;
+        default: break;
+        }
+    });
+    connect(scroll_, &QScrollBar::sliderReleased, this, [this] {
+        int v = scroll_->value();
+        if (v <= 10) list_->home();
+        else if (v >= 90) list_->end();
+        updateScroll();
+    });
+    list_->setFocus();
+    resize(decl_.size);
+}
+
+QLineEdit* BrowseWindow::locatorEntry(int tab) const {
+    return tab >= 0 && tab < static_cast<int>(locators_.size()) ? locators_[static_cast<std::size_t>(tab)] : nullptr;
+}
+
+int BrowseWindow::keyOf(int tab) const {
+    if (tab < 0 || tab >= static_cast<int>(decl_.tabs.size())) return file_->layout().primaryKey();
+    int k = file_->layout().keyIndex(decl_.tabs[static_cast<std::size_t>(tab)].key);
+    if (k < 0) throw std::logic_error(decl_.procedure + ": unknown key " + decl_.tabs[static_cast<std::size_t>(tab)].key);
+    return k;
+}
+
+int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
+
+void BrowseWindow::afterOpen() {
+    // The page fits the list; the first tab's order is the default.
+    model_->setPageSize(list_->visibleRows());
+    model_->setKey(keyOf(0));
+    select_ ? select_->setVisible(selecting()) : void();
+    if (startAtBuffer_) {
+        list_->setCurrentRowIndex(model_->locate(1));
+    } else {
+        model_->first();
+        list_->setCurrentRowIndex(0);
+    }
+    updateButtons();
+    updateScroll();
+    list_->setFocus();
+}
+
+void BrowseWindow::updateButtons() {
+    // A browse opened for viewing changes nothing.
+    for (QPushButton* b : {insert_, change_, delete_})
+        if (b) b->setEnabled(!viewing());
+}
+
+void BrowseWindow::updateScroll() {
+    int v = model_->atStart() ? 0 : model_->atEnd() ? 100 : 50;
+    if (model_->atStart() && model_->atEnd()) v = 0;
+    scroll_->setSliderPosition(v);
+}
+
+void BrowseWindow::setTab(int i) {
+    if (tabs_->currentIndex() != i) {
+        tabs_->setCurrentIndex(i); // comes back here through currentChanged
+        return;
+    }
+    int key = keyOf(i);
+    if (key == model_->key()) return;
+    // Re-sort and stay on the highlighted record.
+    int r = list_->currentRowIndex();
+    std::int64_t id = r >= 0 ? model_->rowId(r) : 0;
+    bool had = id != 0 && model_->load(r);
+    model_->setKey(key);
+    if (had) list_->setCurrentRowIndex(model_->showRecord(id, r));
+    else {
+        model_->first();
+        list_->setCurrentRowIndex(0);
+    }
+    updateScroll();
+}
+
+void BrowseWindow::locate(const QString& text) {
+    const Layout& l = file_->layout();
+    const KeyDesc& k = l.keys[static_cast<std::size_t>(model_->key())];
+    const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components.front())];
+    file_->clear();
+    const BrowseTab& t = decl_.tabs[static_cast<std::size_t>(std::max(0, currentTab()))];
+    Picture pic = Picture::parse(t.locator.picture.empty() ? defaultPicture(f) : t.locator.picture);
+    std::string err;
+    if (!readEntry(file_->buffer(), f, pic, text, &err)) {
+        errors().notify(err);
+        return;
+    }
+    list_->setCurrentRowIndex(model_->locate(1));
+    updateScroll();
+}
+
+void BrowseWindow::stepLocate(const QString& text) {
+    int tab = std::max(0, currentTab());
+    if (tab >= static_cast<int>(decl_.tabs.size()) || decl_.tabs[static_cast<std::size_t>(tab)].locator.kind != Locator::Kind::Step)
+        return;
+    const Layout& l = file_->layout();
+    const KeyDesc& k = l.keys[static_cast<std::size_t>(model_->key())];
+    const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components.front())];
+    file_->clear();
+    std::string err;
+    if (!readEntry(file_->buffer(), f, Picture::parse(defaultPicture(f)), text.left(1), &err)) return;
+    list_->setCurrentRowIndex(model_->locate(1));
+    updateScroll();
+}
+
+void BrowseWindow::runForm(Request rq) {
+    if (!decl_.form || activeChild()) return;
+    if (viewing() && rq != Request::View) return;
+    int r = list_->currentRowIndex();
+    if (rq != Request::Insert) {
+        if (r < 0 || !model_->load(r)) return;
+    }
+    if (rq == Request::Delete) {
+        const char* b = static_cast<const char*>(file_->buffer());
+        deleted_.assign(b, b + file_->layout().structSize);
+    }
+    KitWindow* form = decl_.form(thread());
+    call(form, rq, [this, rq, r](Response resp) { afterForm(rq, resp, r); });
+}
+
+void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
+    if (isFinished()) return;
+    if (r == Response::Completed && rq != Request::View) {
+        // The buffer holds the record the form worked on (for a delete,
+        // the values it had): the list shows it, or its neighbour.
+        std::int64_t id = file_->currentRow();
+        if (rq == Request::Delete && deleted_.size() == file_->layout().structSize) {
+            std::memcpy(file_->buffer(), deleted_.data(), deleted_.size());
+            id = 0;
+        }
+        list_->setCurrentRowIndex(model_->showRecord(id, std::max(0, highlightRow)));
+    } else {
+        model_->reload();
+        list_->setCurrentRowIndex(highlightRow);
+    }
+    updateScroll();
+    list_->setFocus();
+}
+
+void BrowseWindow::pick() {
+    if (!selecting()) return;
+    int r = list_->currentRowIndex();
+    if (r < 0 || !model_->load(r)) return;
+    finish(Response::Completed);
+}
+
+void BrowseWindow::refresh() {
+    model_->reload();
+    updateScroll();
+}
+
+std::optional<Response> BrowseWindow::closeRequested() {
+    return selecting() ? Response::Cancelled : Response::Completed;
+}
+
+} // namespace tolvera::kit

@@ -1,0 +1,158 @@
+#pragma once
+// Window declarations name only what they set; the rest keeps its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+// The standard browse: a list of one file with a tab per sort order, entry
+// and step locators, buttons that run the file's form, and selection.
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/windows/kit.h"
+#include "shell/windows/paged_model.h"
+
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace tolvera::kit {
+
+struct Locator {
+    enum class Kind { None, Entry, Step };
+    Kind kind = Kind::None;
+    std::string picture; // of the entry: "n_6", "s35"
+    static Locator entry(std::string picture) { return {Kind::Entry, std::move(picture)}; }
+    static Locator step() { return {Kind::Step, {}}; }
+};
+
+struct BrowseTab {
+    std::string caption;
+    std::string key; // "KeyDA_NAD"
+    Locator locator;
+};
+
+struct BrowseColumn {
+    std::string heading;
+    std::string field;   // "DA_NAD"
+    std::string picture; // empty: the field's default
+    std::string group;   // a heading over several columns ("Banka 1")
+    int chars = 0;       // width in characters; 0: the picture's
+};
+
+struct BrowseButtons {
+    std::string view;                 // empty: no view button
+    std::string insert = "&Upis";
+    std::string change = "&Promjena";
+    std::string remove = "&Brisanje";
+    std::string select = "&Izbor";    // shown only when selecting
+    std::string close = "&Zatvori";
+};
+
+using WindowFactory = std::function<KitWindow*(const ThreadPtr&)>;
+
+struct BrowseDecl {
+    std::string procedure;
+    std::string title;
+    std::string file; // label
+    std::vector<BrowseTab> tabs;
+    std::vector<BrowseColumn> columns;
+    BrowseButtons buttons;
+    WindowFactory form; // runs insert, change, delete and view
+    QSize size{640, 400};
+};
+
+// The list of a browse: moves its page when the highlight leaves it.
+class BrowseList : public QTableView {
+    Q_OBJECT
+public:
+    explicit BrowseList(QWidget* parent = nullptr);
+    PagedModel* paged() const { return static_cast<PagedModel*>(model()); }
+    int currentRowIndex() const;
+    void setCurrentRowIndex(int row);
+    // Rows that fit the list's height.
+    int visibleRows() const;
+
+signals:
+    void insertPressed();
+    void deletePressed();
+    void changePressed();
+    void typed(const QString& text);
+    void moved();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+public:
+    void pageDown();
+    void pageUp();
+    void home();
+    void end();
+    void lineDown();
+    void lineUp();
+};
+
+class BrowseWindow : public KitWindow {
+    Q_OBJECT
+public:
+    BrowseWindow(ThreadPtr thread, BrowseDecl decl);
+
+    const BrowseDecl& decl() const { return decl_; }
+    FileInstance& file() const { return *file_; }
+    BrowseList* list() const { return list_; }
+    PagedModel* model() const { return model_; }
+    QTabWidget* tabs() const { return tabs_; }
+    QLineEdit* locatorEntry(int tab) const;
+    QPushButton* viewButton() const { return view_; }
+    QPushButton* insertButton() const { return insert_; }
+    QPushButton* changeButton() const { return change_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* selectButton() const { return select_; }
+    QPushButton* closeButton() const { return close_; }
+    bool selecting() const { return request() == Request::Select; }
+    bool viewing() const { return request() == Request::View; }
+
+    // A selection list opened by a lookup starts at the record the file's
+    // buffer names (its first tab's key), instead of at the top.
+    void startAtBuffer() { startAtBuffer_ = true; }
+
+    int currentTab() const;
+    void setTab(int i);
+    // The entry locator of the current tab, as if `text` were typed and accepted.
+    void locate(const QString& text);
+    // Runs the form with a request on the highlighted record.
+    void runForm(Request rq);
+    // Ends the browse with the highlighted record in the buffer.
+    void pick();
+    // Refills the list from the file.
+    void refresh();
+
+protected:
+    std::vector<FileInstance*> windowFiles() override { return {file_}; }
+    void afterOpen() override;
+    std::optional<Response> closeRequested() override;
+
+private:
+    void stepLocate(const QString& text);
+    void afterForm(Request rq, Response r, int highlightRow);
+    void updateScroll();
+    void updateButtons();
+    int keyOf(int tab) const;
+
+    BrowseDecl decl_;
+    FileInstance* file_;
+    BrowseList* list_;
+    PagedModel* model_;
+    QScrollBar* scroll_;
+    QTabWidget* tabs_;
+    std::vector<QLineEdit*> locators_;
+    QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
+                *close_ = nullptr;
+    bool startAtBuffer_ = false;
+    std::vector<char> deleted_; // the record a delete worked on
+};
+
+} // namespace tolvera::kit

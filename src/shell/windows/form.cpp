@@ -1,0 +1,500 @@
+#include "shell/windows/form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "dictionary/error_manager.h"
+#include "dictionary/record_access.h"
+#include "shell/windows/field_text.h"
+
+namespace tolvera::kit {
+
+FormWindow::FormWindow(ThreadPtr thread, FormDecl decl) : KitWindow(decl.procedure, std::move(thread)), decl_(std::move(decl)) {
+    file_ = station().find(decl_.file);
+    if (!file_) throw std::logic_error("form of unknown file " + decl_.file);
+    setWindowTitle(qs(decl_.title));
+    build();
+}
+
+std::vector<FileInstance*> FormWindow::windowFiles() {
+    std::vector<FileInstance*> files{file_};
+    for (const Lookup& l : decl_.lookups)
+        if (FileInstance* f = station().find(l.file); f && f != file_) files.push_back(f);
+    return files;
+}
+
+const FormWindow::Bound* FormWindow::bound(const std::string& field) const {
+    for (const Bound& b : bound_)
+        if (b.name == field) return &b;
+    return nullptr;
+}
+
+QWidget* FormWindow::control(const std::string& field) const {
+    const Bound* b = bound(field);
+    return b ? b->widget : nullptr;
+}
+
+QLabel* FormWindow::lookupDisplay(const std::string& field) const {
+    auto it = displays_.find(field);
+    return it == displays_.end() ? nullptr : it->second;
+}
+
+QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) {
+    switch (c.kind) {
+    case ControlKind::Entry: {
+        auto* e = new QLineEdit(page);
+        e->setMaxLength(b.chars);
+        int w = fontMetrics().averageCharWidth() * (std::min(b.chars, 60) + 2) + 12;
+        e->setMinimumWidth(std::min(w, 420));
+        return e;
+    }
+    case ControlKind::Text: {
+        auto* t = new QPlainTextEdit(page);
+        t->setTabChangesFocus(true);
+        t->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+        t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+        return t;
+    }
+    case ControlKind::Check: return new QCheckBox(qs(c.prompt), page);
+    case ControlKind::Option: {
+        auto* g = new QGroupBox(qs(c.prompt), page);
+        auto* lay = new QVBoxLayout(g);
+        auto* group = new QButtonGroup(g);
+        int id = 1;
+        for (const std::string& o : c.options) {
+            auto* r = new QRadioButton(qs(o), g);
+            lay->addWidget(r);
+            group->addButton(r, id++);
+        }
+        g->setProperty("group", QVariant::fromValue(static_cast<QObject*>(group)));
+        return g;
+    }
+    case ControlKind::Spin: {
+        auto* s = new QSpinBox(page);
+        s->setRange(c.lo, c.hi);
+        return s;
+    }
+    case ControlKind::Display: return new QLabel(page);
+    }
+    return nullptr;
+}
+
+void FormWindow::build() {
+    const Layout& l = file_->layout();
+    auto* top = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    for (const FormTab& t : decl_.tabs) {
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        int row = -1, col = 0;
+        for (const FormControl& c : t.controls) {
+            int fi = l.fieldIndex(c.field);
+            if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
+            const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
+            Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
+            Bound b{&f, c.field, pic, c.kind, nullptr, c.chars > 0 ? c.chars : pic.width()};
+            QWidget* w = makeControl(c, b, page);
+            w->setObjectName(qs(c.field));
+            if (!c.tip.empty()) w->setToolTip(qs(c.tip)), w->setStatusTip(qs(c.tip));
+            b.widget = w;
+            if (c.beside && row >= 0) col += 2;
+            else ++row, col = 0;
+            if (c.kind == ControlKind::Check || c.kind == ControlKind::Option) {
+                grid->addWidget(w, row, col + 1);
+            } else {
+                auto* prompt = new QLabel(qs(c.prompt), page);
+                prompt->setBuddy(w);
+                grid->addWidget(prompt, row, col);
+                // The code entry of a lookup carries its "..." button and
+                // the name it stands for.
+                const Lookup* lk = nullptr;
+                for (const Lookup& x : decl_.lookups)
+                    if (x.field == c.field) lk = &x;
+                if (lk) {
+                    auto* box = new QHBoxLayout;
+                    box->addWidget(w);
+                    if (lk->button) {
+                        QPushButton* dots = makeButton("...", page);
+                        dots->setObjectName(qs(c.field + "_list"));
+                        dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
+                        box->addWidget(dots);
+                        const Lookup copy = *lk;
+                        connect(dots, &QPushButton::clicked, this, [this, copy] { openList(copy); });
+                    }
+                    if (!lk->nameField.empty()) {
+                        auto* d = new QLabel(page);
+                        d->setObjectName(qs(c.field + "_name"));
+                        box->addWidget(d, 1);
+                        displays_[c.field] = d;
+                    }
+                    grid->addLayout(box, row, col + 1);
+                    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                        const Lookup copy = *lk;
+                        connect(e, &QLineEdit::editingFinished, this, [this, e, copy] {
+                            if (!e->isModified() || isFinished()) return;
+                            e->setModified(false);
+                            lookup(copy, false);
+                        });
+                    }
+                } else {
+                    grid->addWidget(w, row, col + 1);
+                }
+            }
+            bound_.push_back(std::move(b));
+        }
+        grid->setRowStretch(row + 1, 1);
+        grid->setColumnStretch(1, 1);
+        tabs_->addTab(page, qs(t.caption));
+    }
+    top->addWidget(tabs_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok_ = makeButton(qs(decl_.ok), this);
+    cancel_ = makeButton(qs(decl_.cancelCaption), this);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    top->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    // The history key is read before the controls see it.
+    for (Bound& b : bound_) {
+        b.widget->installEventFilter(this);
+        for (QWidget* inner : b.widget->findChildren<QWidget*>()) {
+            inner->setProperty("historyField", qs(b.name));
+            inner->installEventFilter(this);
+        }
+        b.widget->setProperty("historyField", qs(b.name));
+    }
+}
+
+std::string FormWindow::actionText() const {
+    switch (request()) {
+    case Request::Insert: return decl_.actions.insert;
+    case Request::Change: return decl_.actions.change;
+    case Request::View: return decl_.actions.view;
+    default: return {};
+    }
+}
+
+void FormWindow::show(const Bound& b, const void* rec) {
+    switch (b.kind) {
+    case ControlKind::Entry: {
+        auto* e = static_cast<QLineEdit*>(b.widget);
+        e->setText(entryText(rec, *b.field, b.picture));
+        e->setModified(false);
+        break;
+    }
+    case ControlKind::Text: static_cast<QPlainTextEdit*>(b.widget)->setPlainText(entryText(rec, *b.field, b.picture)); break;
+    case ControlKind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(getInt(rec, *b.field) != 0); break;
+    case ControlKind::Option: {
+        auto* group = qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>());
+        const auto id = static_cast<int>(getInt(rec, *b.field));
+        group->setExclusive(false);
+        for (QAbstractButton* r : group->buttons()) r->setChecked(group->id(r) == id);
+        group->setExclusive(true);
+        break;
+    }
+    case ControlKind::Spin: static_cast<QSpinBox*>(b.widget)->setValue(static_cast<int>(getInt(rec, *b.field))); break;
+    case ControlKind::Display: static_cast<QLabel*>(b.widget)->setText(cellText(rec, *b.field, b.picture)); break;
+    }
+}
+
+void FormWindow::showField(const std::string& field) {
+    if (const Bound* b = bound(field)) show(*b, file_->buffer());
+}
+
+void FormWindow::showAll() {
+    for (const Bound& b : bound_) show(b, file_->buffer());
+}
+
+QString FormWindow::valueText(const Bound& b) const {
+    switch (b.kind) {
+    case ControlKind::Entry: return static_cast<QLineEdit*>(b.widget)->text();
+    case ControlKind::Text: return static_cast<QPlainTextEdit*>(b.widget)->toPlainText();
+    case ControlKind::Check: return static_cast<QCheckBox*>(b.widget)->isChecked() ? "1" : "0";
+    case ControlKind::Option:
+        return QString::number(qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>())->checkedId());
+    case ControlKind::Spin: return QString::number(static_cast<QSpinBox*>(b.widget)->value());
+    case ControlKind::Display: return {};
+    }
+    return {};
+}
+
+bool FormWindow::changed() const {
+    for (std::size_t i = 0; i < bound_.size(); ++i)
+        if (i >= static_cast<std::size_t>(primedValues_.size()) || valueText(bound_[i]) != primedValues_[static_cast<qsizetype>(i)])
+            return true;
+    return false;
+}
+
+bool FormWindow::prime() {
+    switch (request()) {
+    case Request::Insert:
+        file_->clear();
+        if (int k = file_->layout().primaryKey(); k >= 0 && file_->layout().keys[static_cast<std::size_t>(k)].autoNumber) {
+            if (!file_->reserveAutoNumber()) {
+                setResponse(Response::Cancelled);
+                return false;
+            }
+        }
+        break;
+    case Request::Delete:
+        // Asked and done without showing the form.
+        setResponse(file_->remove(true) ? Response::Completed : Response::Cancelled);
+        return false;
+    default: // change and view read the stored record again
+        if (!file_->reread()) {
+            setResponse(Response::Cancelled);
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+void FormWindow::afterOpen() {
+    if (decl_.actions.asTitle && !actionText().empty()) {
+        setWindowTitle(qs(actionText()));
+        frameWidget()->setWindowTitle(qs(actionText()));
+    }
+    showAll();
+    // The names of the looked-up codes.
+    for (const Lookup& l : decl_.lookups) {
+        QLabel* d = lookupDisplay(l.field);
+        const Bound* b = bound(l.field);
+        FileInstance* t = station().find(l.file);
+        if (!d || !b || !t) continue;
+        std::int64_t code = getInt(file_->buffer(), *b->field);
+        d->clear();
+        if (code == 0) continue;
+        const int key = t->layout().keyIndex(l.key);
+        t->clear();
+        setInt(t->buffer(), t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])], code);
+        if (t->fetch(key)) {
+            const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(l.nameField))];
+            d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
+        }
+    }
+    if (request() == Request::View) {
+        for (const Bound& b : bound_) {
+            if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(true);
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(b.widget)) t->setReadOnly(true);
+            else if (b.kind != ControlKind::Display) b.widget->setEnabled(false);
+        }
+        for (QPushButton* dots : findChildren<QPushButton*>())
+            if (dots->text() == "...") dots->setEnabled(false);
+    }
+    primedValues_.clear();
+    for (const Bound& b : bound_) primedValues_ << valueText(b);
+    primed();
+    // The values shown now are the form's starting point.
+    primedValues_.clear();
+    for (const Bound& b : bound_) primedValues_ << valueText(b);
+}
+
+bool FormWindow::takeAll() {
+    void* rec = file_->buffer();
+    for (const Bound& b : bound_) {
+        std::string err;
+        bool ok = true;
+        switch (b.kind) {
+        case ControlKind::Entry:
+            ok = readEntry(rec, *b.field, b.picture, valueText(b), &err);
+            break;
+        case ControlKind::Text: {
+            QString text = valueText(b);
+            ok = readEntry(rec, *b.field, b.picture, text, &err);
+            if (ok) {
+                QString crlf = text;
+                crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
+                if (static_cast<int>(toCp1250(crlf.toStdString()).value_or("").size()) > b.chars) {
+                    err = "Tekst ne može imati više od " + std::to_string(b.chars) + " znakova.";
+                    ok = false;
+                }
+            }
+            break;
+        }
+        case ControlKind::Check: setInt(rec, *b.field, static_cast<QCheckBox*>(b.widget)->isChecked() ? 1 : 0); break;
+        case ControlKind::Option: {
+            int id = valueText(b).toInt();
+            setInt(rec, *b.field, id < 0 ? 0 : id);
+            break;
+        }
+        case ControlKind::Spin: setInt(rec, *b.field, static_cast<QSpinBox*>(b.widget)->value()); break;
+        case ControlKind::Display: break;
+        }
+        if (!ok) {
+            errors().notify(err);
+            for (QWidget* p = b.widget->parentWidget(); p; p = p->parentWidget())
+                if (int i = tabs_->indexOf(p); i >= 0) tabs_->setCurrentIndex(i);
+            b.widget->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FormWindow::save() {
+    if (!takeAll() || !check()) return false;
+    bool ok = request() == Request::Insert ? file_->insert() : file_->update();
+    if (!ok) return false;
+    // The field history keeps the record saved last through this form.
+    const char* p = static_cast<const char*>(file_->buffer());
+    thread()->history[procedure()] = std::vector<char>(p, p + file_->layout().structSize);
+    return true;
+}
+
+void FormWindow::releaseIfInsert() {
+    if (request() == Request::Insert && file_->hasReserved()) file_->releaseReserved();
+}
+
+void FormWindow::ok() {
+    if (isFinished()) return;
+    if (request() == Request::View) {
+        finish(Response::Cancelled);
+        return;
+    }
+    if (save()) finish(Response::Completed);
+}
+
+void FormWindow::cancel() {
+    if (isFinished()) return;
+    frameWidget()->close();
+}
+
+std::optional<Response> FormWindow::closeRequested() {
+    if (request() == Request::View || !changed()) {
+        releaseIfInsert();
+        return Response::Cancelled;
+    }
+    if (decl_.cancel == CancelSetting::SaveAndAsk) {
+        switch (errors().report(Msg::SaveRecord)) {
+        case Button::Yes:
+            if (!save()) return std::nullopt;
+            return Response::Completed;
+        case Button::No:
+            releaseIfInsert();
+            return Response::Cancelled;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (errors().report(Msg::ChangesLost) == Button::Yes) {
+        releaseIfInsert();
+        return Response::Cancelled;
+    }
+    return std::nullopt;
+}
+
+bool FormWindow::isHistoryKey(const QKeyEvent* e) const {
+    const auto mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::ControlModifier) return false;
+    if (decl_.cancel == CancelSetting::Ask) return e->key() == Qt::Key_H;
+    // The key that sends virtual-key code DE on Windows: the apostrophe key
+    // of a US keyboard, "ć" on a Bosnian one.
+    return e->nativeVirtualKey() == 0xDE || e->key() == Qt::Key_Apostrophe || e->key() == Qt::Key_QuoteDbl ||
+           e->key() == 0x0106 || e->key() == 0x0107;
+}
+
+void FormWindow::recall(const std::string& field) {
+    auto it = thread()->history.find(procedure());
+    const Bound* b = bound(field);
+    if (it == thread()->history.end() || !b || request() == Request::View) return;
+    show(*b, it->second.data());
+    if (auto* e = qobject_cast<QLineEdit*>(b->widget)) e->setModified(true);
+}
+
+bool FormWindow::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && isHistoryKey(static_cast<QKeyEvent*>(e))) {
+        QString field = o->property("historyField").toString();
+        if (field.isEmpty()) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        const std::string name = field.toStdString();
+        if (decl_.history.empty() || std::find(decl_.history.begin(), decl_.history.end(), name) != decl_.history.end())
+            recall(name);
+        return true;
+    }
+    return KitWindow::eventFilter(o, e);
+}
+
+void FormWindow::lookup(const Lookup& l, bool always) {
+    const Bound* b = bound(l.field);
+    FileInstance* t = station().find(l.file);
+    if (!b || !t) return;
+    std::string err;
+    if (!readEntry(file_->buffer(), *b->field, b->picture, valueText(*b), &err)) {
+        errors().notify(err);
+        b->widget->setFocus();
+        return;
+    }
+    const std::int64_t code = getInt(file_->buffer(), *b->field);
+    QLabel* d = lookupDisplay(l.field);
+    if (code == 0 && !l.required && !always) {
+        if (d) d->clear();
+        return;
+    }
+    const int key = t->layout().keyIndex(l.key);
+    const FieldDesc& cf = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
+    t->clear();
+    setInt(t->buffer(), cf, code);
+    if (t->fetch(key)) {
+        if (d && !l.nameField.empty()) {
+            const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(l.nameField))];
+            d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
+        }
+        return;
+    }
+    openList(l);
+}
+
+void FormWindow::openList(const Lookup& l) {
+    const Bound* b = bound(l.field);
+    FileInstance* t = station().find(l.file);
+    if (!b || !t || !l.list || activeChild()) return;
+    const int key = t->layout().keyIndex(l.key);
+    const FieldDesc& cf = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
+    // The list opens near the code typed.
+    std::string err;
+    std::int64_t code = 0;
+    if (readEntry(file_->buffer(), *b->field, b->picture, valueText(*b), &err)) code = getInt(file_->buffer(), *b->field);
+    t->clear();
+    setInt(t->buffer(), cf, code);
+    KitWindow* w = l.list(thread());
+    if (auto* br = dynamic_cast<BrowseWindow*>(w)) br->startAtBuffer();
+    const std::string field = l.field, nameField = l.nameField;
+    call(w, Request::Select, [this, t, &cf, field, nameField](Response r) {
+        const Bound* bb = bound(field);
+        if (isFinished() || !bb) return;
+        if (r == Response::Completed) {
+            setInt(file_->buffer(), *bb->field, getInt(t->buffer(), cf));
+            show(*bb, file_->buffer());
+            if (auto* e = qobject_cast<QLineEdit*>(bb->widget)) e->setModified(false);
+            if (QLabel* d = lookupDisplay(field); d && !nameField.empty()) {
+                const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(nameField))];
+                d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
+            }
+        }
+        bb->widget->setFocus();
+    });
+}
+
+} // namespace tolvera::kit

@@ -1,0 +1,83 @@
+#pragma once
+// The rows of a list: one page of a file in a key order, read through the
+// station's file instance and moved a record or a page at a time. Only the
+// page is held, so memory does not grow with the file.
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+#include "base/pictures.h"
+#include "dictionary/file.h"
+
+namespace tolvera::kit {
+
+class PagedModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString heading;
+        int field;
+        Picture picture;
+        bool right = false; // numbers right-aligned
+    };
+
+    PagedModel(FileInstance& file, std::vector<Column> columns, QObject* parent = nullptr);
+
+    FileInstance& file() const { return file_; }
+    int key() const { return key_; }
+    void setKey(int key) { key_ = key; }
+    int pageSize() const { return pageSize_; }
+    void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
+
+    // The first and the last page.
+    void first();
+    void last();
+    // Moves the page by n records (negative: up); returns how many it moved.
+    int scrollBy(int n);
+    // The page from the first record at or after the buffer's values of the
+    // key's first `components` components; the last page when there is none.
+    // Returns the row of that record.
+    int locate(int components);
+    // The page holding the record `rowid`, which the buffer holds (or held,
+    // when it was deleted: then the record after it, or the last one), with
+    // up to `rowsAbove` records above it. Returns its row in the page.
+    int showRecord(std::int64_t rowid, int rowsAbove);
+    // Reads the record of a row into the buffer again, making it the
+    // current record for a change or a delete.
+    bool load(int row);
+    // The page again from its first record (changes by other stations).
+    void reload();
+
+    bool atStart() const { return atStart_; }
+    bool atEnd() const { return atEnd_; }
+    std::int64_t rowId(int row) const { return rows_[static_cast<std::size_t>(row)].rowid; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+private:
+    struct Row {
+        Position pos;
+        std::int64_t rowid;
+        QStringList cells;
+    };
+    Row capture() const;
+    // Fills the page from a position: up to `above` records before it, then
+    // forward; tops the page up from above when the end comes first.
+    void fillAt(const Position& p, int above, bool includeAt);
+    void probeEnds();
+    void replace(std::deque<Row> rows);
+
+    FileInstance& file_;
+    std::vector<Column> columns_;
+    int key_ = 0;
+    int pageSize_ = 20;
+    std::deque<Row> rows_;
+    bool atStart_ = true, atEnd_ = true;
+};
+
+} // namespace tolvera::kit
