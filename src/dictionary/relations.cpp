@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "dictionary/record_access.h"
+
 namespace tolvera {
 
 const std::vector<Relation>& dictionaryRelations() {
@@ -40,6 +42,24 @@ const Relation* findRelation(std::string_view parent, std::string_view child) {
     for (const auto& r : dictionaryRelations())
         if (r.parent == parent && r.child == child) return &r;
     return nullptr;
+}
+
+namespace {
+const FieldDesc& fieldOf(const FileInstance& f, const std::string& name) {
+    return f.layout().fields[static_cast<std::size_t>(f.layout().fieldIndex(name))];
+}
+} // namespace
+
+void setToChildren(const Relation& r, const FileInstance& parent, FileInstance& child) {
+    for (const auto& [p, c] : r.links)
+        setInt(child.buffer(), fieldOf(child, c), getInt(parent.buffer(), fieldOf(parent, p)));
+    child.setFrom(child.layout().keyIndex(r.childKey), static_cast<int>(r.links.size()));
+}
+
+bool belongsTo(const Relation& r, const FileInstance& parent, const FileInstance& child) {
+    for (const auto& [p, c] : r.links)
+        if (getInt(child.buffer(), fieldOf(child, c)) != getInt(parent.buffer(), fieldOf(parent, p))) return false;
+    return true;
 }
 
 } // namespace tolvera

@@ -20,4 +20,11 @@ const std::vector<std::string>& parentsOf(std::string_view childLabel);
 // The relation between `parent` and `child` (labels); nullptr when none.
 const Relation* findRelation(std::string_view parent, std::string_view child);
 
+// A list of one parent's children: positions `child` before the first child
+// of the record in `parent`'s buffer, in the order of the relation's child
+// key; read on with next() while belongsTo() holds.
+void setToChildren(const Relation& r, const FileInstance& parent, FileInstance& child);
+// Whether the record in `child`'s buffer is a child of the one in `parent`'s.
+bool belongsTo(const Relation& r, const FileInstance& parent, const FileInstance& child);
+
 } // namespace tolvera

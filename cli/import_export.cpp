@@ -1,0 +1,94 @@
+// tolvera-cli import / export: whole files as CSV, in the current directory.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "cli/command.h"
+#include "dictionary/csv_transfer.h"
+#include "dictionary/station.h"
+
+namespace tolvera::cli {
+namespace {
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+int runImport(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::cerr << "usage: tolvera-cli import LABEL FILE.csv\n";
+        return 2;
+    }
+    const std::string label = upper(args[0]);
+    std::ifstream in(args[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
+        return 1;
+    }
+
+    Station st(".");
+    CsvImportResult r = importCsv(st, label, text.str());
+    if (!r.ok()) {
+        for (const auto& p : r.problems) std::cerr << args[1] << ": " << p.text() << "\n";
+        std::cerr << "tolvera-cli import: nothing was stored in " << label << "\n";
+        return 1;
+    }
+    std::cout << label << ": " << r.stored << (r.stored == 1 ? " record" : " records") << " imported\n";
+    return 0;
+}
+
+int runExport(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::cerr << "usage: tolvera-cli export LABEL\n";
+        return 2;
+    }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY); // the CSV has its own CR LF line ends
+#endif
+    Station st(".");
+    if (auto p = exportCsv(st, upper(args[0]), std::cout)) {
+        std::cerr << "tolvera-cli export: " << p->text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+const Register importCommand{{
+    "import",
+    "import LABEL FILE.csv",
+    "Adds the records of FILE.csv to the file LABEL (e.g. KUFPED), all or nothing.\n"
+    "Header row: field names without prefix (KU_PRE;KU_RED;...), any subset; the\n"
+    "others stay blank or 0. Fields separated by ';', quoted where a value holds\n"
+    "';', '\"' or a line break; UTF-8; dates dd.mm.yyyy (empty: no date); amounts\n"
+    "with a decimal point, no grouping. In an automatically numbered file a blank\n"
+    "or 0 code takes the next number. A bad line is reported with its line number,\n"
+    "field and value, and nothing is stored (exit code 1).",
+    runImport,
+}};
+
+const Register exportCommand{{
+    "export",
+    "export LABEL",
+    "Prints every record of the file LABEL to standard output as CSV, in\n"
+    "primary-key order, in the form that import reads.",
+    runExport,
+}};
+
+} // namespace
+} // namespace tolvera::cli
