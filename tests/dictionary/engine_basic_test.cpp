@@ -6,14 +6,14 @@
 namespace tolvera::test {
 namespace {
 
-class Engine : public ::testing::Test {
+class EngineBasics : public ::testing::Test {
 protected:
     ScopedSink s;
     TempDir dir;
     TestStation st{dir.path()};
 };
 
-TEST_F(Engine, MissingFileIsCreatedEmptyAndHoldsWhatIsAdded) {
+TEST_F(EngineBasics, MissingFileIsCreatedEmptyAndHoldsWhatIsAdded) {
     ASSERT_FALSE(std::filesystem::exists(dir / "KUFPED.sqlite"));
     st.KU.open();
     EXPECT_TRUE(st.KU.isPhysicallyOpen());
@@ -45,7 +45,7 @@ TEST_F(Engine, MissingFileIsCreatedEmptyAndHoldsWhatIsAdded) {
     EXPECT_EQ(raw.text("SELECT KU_PRE, KU_RED, KU_BRJ, KU_IZN FROM KUFPED"), "1|1|F-1/2012|123456\n");
 }
 
-TEST_F(Engine, TextsAreStoredAsUtf8AndReadBackAsWindows1250) {
+TEST_F(EngineBasics, TextsAreStoredAsUtf8AndReadBackAsWindows1250) {
     st.KU.open();
     fillKu(st.KU, 1, 1, *toCp1250("Čačak đ ž  "));
     ASSERT_TRUE(st.KU.insert());
@@ -59,7 +59,7 @@ TEST_F(Engine, TextsAreStoredAsUtf8AndReadBackAsWindows1250) {
     EXPECT_EQ(raw.text("SELECT KU_BRJ FROM KUFPED"), "Čačak đ ž\n");
 }
 
-TEST_F(Engine, NextAndPreviousWalkTheKeyOrder) {
+TEST_F(EngineBasics, NextAndPreviousWalkTheKeyOrder) {
     st.KU.open();
     for (int red : {3, 1, 2}) {
         fillKu(st.KU, 7, red);

@@ -1,0 +1,257 @@
+// Physical open: read-only files, another structure, invalid keys, files
+// used without being opened, and the counting of related files.
+#include <gtest/gtest.h>
+
+#include "engine_support.h"
+
+namespace tolvera::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EngineOpening : public ::testing::Test {
+protected:
+    ScopedSink s;
+    TempDir dir;
+    fs::path file() const { return dir / "KUFPED.sqlite"; }
+    void makeBook(int records) {
+        TestStation st{dir.path()};
+        st.KU.open();
+        Transaction t(st.KU);
+        for (int red = 1; red <= records; ++red) {
+            fillKu(st.KU, 1, red, "F-" + std::to_string(red));
+            ASSERT_TRUE(st.KU.insert());
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    // The fatal handler throws; returns the title of the fatal message.
+    template <class F>
+    std::string fatalTitle(F f) {
+        try {
+            f();
+        } catch (const FatalError&) {
+            return s.sink.shown.empty() ? "" : s.sink.shown.back().title;
+        }
+        return "(no fatal message)";
+    }
+};
+
+TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
+    struct Case {
+        const char* what;
+        bool dirReadOnly;
+    };
+    for (Case c : {Case{"read-only file", false}, Case{"read-only folder", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        {
+            TestStation st{d.path()};
+            st.KU.open();
+            fillKu(st.KU, 1, 1, "kept");
+            ASSERT_TRUE(st.KU.insert());
+        }
+        fs::path p = d / "KUFPED.sqlite";
+        if (c.dirReadOnly) fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        else fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string before = readBytes(p);
+        s.sink.clear();
+
+        TestStation st{d.path()};
+        st.KU.open();
+        ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Access Denied"});
+        EXPECT_EQ(s.sink.texts()[0], "Could not get write access to KUFPED so trying read-only.");
+        EXPECT_TRUE(st.KU.isReadOnly());
+
+        st.KU.KU_PRE = 1;
+        st.KU.KU_RED = 1;
+        ASSERT_TRUE(st.KU.fetch(KUFPED::KeyKUKPRED));
+        EXPECT_EQ(st.KU.KU_BRJ, "kept");
+        st.KU.KU_BRJ = "changed";
+        EXPECT_FALSE(st.KU.update());
+        fillKu(st.KU, 1, 2);
+        EXPECT_FALSE(st.KU.insert());
+        st.KU.KU_PRE = 1;
+        st.KU.KU_RED = 1;
+        ASSERT_TRUE(st.KU.fetch(KUFPED::KeyKUKPRED));
+        s.sink.answers = {Button::Ok, Button::No};
+        EXPECT_FALSE(st.KU.remove());
+        EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Access Denied", "Record was not updated", "Record Insert Error",
+                                                             "Record was not deleted", "Record Delete Error"}));
+        st.KU.close();
+        EXPECT_EQ(readBytes(p), before);
+        fs::permissions(d.path(), fs::perms::owner_all);
+    }
+}
+
+TEST_F(EngineOpening, AnotherStructureIsAnInvalidFileAndLeftUntouched) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"a field missing", "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, _rev INTEGER);"
+                            "INSERT INTO KUFPED VALUES (1, 1, 1, 1);"},
+        {"a field of another type", nullptr},
+        {"only other tables", "CREATE TABLE OTHER (x); INSERT INTO OTHER VALUES (1);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        fs::path p = d / "KUFPED.sqlite";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+        sql::registerCollation(db);
+        std::string ddl;
+        if (c.sql) {
+            ddl = c.sql;
+        } else {
+            ddl = sql::LayoutSql(KUFPED::layout()).createTable();
+            ddl.replace(ddl.find("\"KU_BRJ\" TEXT"), 13, "\"KU_BRJ\" INTEGER");
+        }
+        ASSERT_EQ(sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << ddl;
+        sqlite3_close(db);
+        const std::string before = readBytes(p);
+        s.sink.clear();
+
+        TestStation st{d.path()};
+        EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "Invalid File");
+        EXPECT_NE(s.sink.texts().back().find("KUFPED has an invalid File structure."), std::string::npos);
+        st.closeAll();
+        EXPECT_EQ(readBytes(p), before);
+        EXPECT_FALSE(fs::exists(d / "KUFPED.sqlite-journal"));
+    }
+}
+
+TEST_F(EngineOpening, AFileThatIsNoDatabaseIsAnInvalidFileAndLeftUntouched) {
+    {
+        std::FILE* f = std::fopen(file().string().c_str(), "wb");
+        std::fputs("KUFPED data of some other program\r\n", f);
+        std::fclose(f);
+    }
+    const std::string before = readBytes(file());
+    TestStation st{dir.path()};
+    EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "Invalid File");
+    EXPECT_EQ(readBytes(file()), before);
+}
+
+TEST_F(EngineOpening, MissingOrChangedKeysAreRebuilt) {
+    makeBook(50);
+    {
+        RawDb raw(file());
+        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKURAJ\"; DROP INDEX \"KUFPED_KeyKUKBROJFAKTURE\";"
+                                          "CREATE INDEX \"KUFPED_KeyKUKBROJFAKTURE\" ON KUFPED (KU_BRJ DESC)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    TestStation st{dir.path()};
+    st.KU.open();
+    EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Invalid Key"});
+    EXPECT_EQ(s.sink.texts()[0], "KUFPED key file is invalid. Key must be rebuilt.");
+    EXPECT_EQ(st.KU.records(), 50);
+    st.KU.set(KUFPED::KeyKUKBROJFAKTURE);
+    ASSERT_TRUE(st.KU.next());
+    EXPECT_EQ(st.KU.KU_BRJ, "F-1");
+    st.KU.close();
+
+    // Rebuilt as the layout says: opening again finds nothing to do.
+    s.sink.clear();
+    st.KU.open();
+    EXPECT_TRUE(s.sink.shown.empty());
+    RawDb raw(file());
+    EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 9);
+    EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
+}
+
+TEST_F(EngineOpening, AKeyThatCannotBeBuiltIsFatal) {
+    makeBook(2);
+    {
+        RawDb raw(file());
+        // Two records with one primary key value: the unique key can't be built.
+        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE KUFPED SET KU_RED = 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    TestStation st{dir.path()};
+    EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "Key was not built");
+    EXPECT_EQ(s.sink.titles().front(), "Invalid Key");
+    RawDb raw(file());
+    EXPECT_EQ(raw.number("SELECT count(*) FROM KUFPED"), 2); // the data are kept
+}
+
+TEST_F(EngineOpening, UsingAFileThatWasNotOpenedIsFatal) {
+    TestStation st{dir.path()};
+    EXPECT_EQ(fatalTitle([&] { st.KU.next(); }), "File Usage Error");
+    EXPECT_EQ(s.sink.texts().back().rfind("Attempt to use file (KUFPED) before it was opened", 0), 0u);
+    EXPECT_FALSE(fs::exists(file())); // not opened behind the window's back
+    st.KU.open();
+    st.KU.close();
+    s.sink.clear();
+    EXPECT_EQ(fatalTitle([&] { st.KU.insert(); }), "File Usage Error");
+}
+
+// Relations: A is parent of B, C is parent of B and of D.
+class EngineRelations : public ::testing::Test {
+protected:
+    ScopedSink s;
+    TempDir dir;
+    CodeStation st{dir.path()};
+    std::vector<Relation> rel{
+        {"TESTA", "TESTB", "KeyTESTB", {{"COD", "COD"}}},
+        {"TESTC", "TESTB", "KeyTESTB", {{"COD", "COD"}}},
+        {"TESTC", "TESTD", "KeyTESTD", {{"COD", "COD"}}},
+    };
+    void SetUp() override { st.setRelations(&rel); }
+    std::vector<int> counts() { return {st.A.openCount(), st.B.openCount(), st.C.openCount(), st.D.openCount()}; }
+    std::vector<bool> physical() {
+        return {st.A.isPhysicallyOpen(), st.B.isPhysicallyOpen(), st.C.isPhysicallyOpen(), st.D.isPhysicallyOpen()};
+    }
+};
+
+TEST_F(EngineRelations, RelatedFilesAreCountedAndOpenedAtFirstUse) {
+    EXPECT_EQ(st.related(st.B), (std::vector<FileInstance*>{&st.A, &st.C}));
+    st.B.open();
+    // Direct relations in both directions; D only through C, whose relations
+    // are not yet added on this station.
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(physical(), (std::vector<bool>{false, true, false, false}));
+    EXPECT_FALSE(fs::exists(dir / "TESTA.sqlite"));
+
+    st.A.set(0);
+    EXPECT_FALSE(st.A.next()); // read: opened now, created empty
+    EXPECT_EQ(physical(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(s.sink.shown.empty());
+
+    st.B.close();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(physical(), (std::vector<bool>{false, false, false, false}));
+
+    // Reading D now is a window's mistake.
+    EXPECT_THROW(st.D.next(), FatalError);
+    EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"File Usage Error"});
+}
+
+TEST_F(EngineRelations, CountingGoesOnThroughFilesWhoseRelationsAreAddedEachOnce) {
+    st.C.open(); // adds C's relations: B and D
+    EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 1}));
+    st.B.open(); // A and C directly, D through C; B's own relations add nothing twice
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 2, 2}));
+    EXPECT_TRUE(st.relationsAdded(st.B));
+    EXPECT_FALSE(st.relationsAdded(st.A));
+
+    st.C.close(); // lowers what C's open raised
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_TRUE(st.C.isPhysicallyOpen());
+    st.B.close();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(physical(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(EngineRelations, CloseAllClosesWhatAWindowLeftOpen) {
+    st.B.open();
+    st.B.open();
+    st.C.fetch(0);
+    st.closeAll();
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(physical(), (std::vector<bool>{false, false, false, false}));
+}
+
+} // namespace
+} // namespace tolvera::test
