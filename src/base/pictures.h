@@ -60,7 +60,8 @@ public:
     // `negative`): what an entry may take at most.
     int integerDigits(bool negative) const;
 
-    // Number pictures: the text right-aligned in width() characters;
+    // Number pictures: the text right-aligned in width() characters (a file
+    // line that wants no leading blanks takes trimBoth of it);
     // pattern pictures: the pattern filled in.
     std::optional<std::string> tryFormat(Decimal v) const;
     std::optional<std::string> tryFormat(std::int64_t v) const;
