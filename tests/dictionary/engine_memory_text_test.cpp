@@ -1,0 +1,132 @@
+// The process-wide in-memory table and the line-by-line text files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "engine_support.h"
+
+namespace tolvera::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EngineMemory : public ::testing::Test {
+protected:
+    ScopedSink s;
+    TempDir dir;
+    void SetUp() override { resetMemoryTables(); }
+    void TearDown() override { resetMemoryTables(); }
+    static void add(File<TM>& m, int code, const char* name) {
+        m.clear();
+        m.COD = code;
+        m.NAM = name;
+        ASSERT_TRUE(m.insert());
+    }
+};
+
+TEST_F(EngineMemory, OneTableForEveryStationThatOutlivesItsWindows) {
+    {
+        CodeStation a{dir.path()};
+        a.M.open();
+        add(a.M, 1, "prvi");
+        CodeStation b{dir.path()};
+        b.M.open();
+        EXPECT_EQ(b.M.records(), 1);
+        b.M.COD = 1;
+        ASSERT_TRUE(b.M.fetch(0));
+        EXPECT_EQ(b.M.NAM, "prvi");
+        b.M.NAM = "izmijenjen";
+        ASSERT_TRUE(b.M.update());
+        a.M.NAM = "stari";
+        EXPECT_FALSE(a.M.update()); // changed by another station, as in a keyed file
+        a.M.close();
+        b.M.close();
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path())); // nothing on disk
+    CodeStation c{dir.path()};
+    c.M.open();
+    c.M.COD = 1;
+    ASSERT_TRUE(c.M.fetch(0));
+    EXPECT_EQ(c.M.NAM, "izmijenjen");
+    EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Record Was Not Updated"});
+
+    resetMemoryTables();
+    EXPECT_EQ(c.M.records(), 0);
+}
+
+TEST_F(EngineMemory, StationsOnSeveralThreadsWorkSideBySide) {
+    constexpr int kThreads = 4, kEach = 150;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            CodeStation st{dir.path()};
+            st.M.open();
+            for (int i = 0; i < kEach; ++i) {
+                st.M.clear();
+                st.M.COD = t * 1000 + i;
+                st.M.NAM = "t" + std::to_string(t);
+                if (!st.M.insert()) ++failures;
+                st.M.set(0);
+                if (!st.M.next()) ++failures;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(s.sink.shown.empty());
+    CodeStation st{dir.path()};
+    st.M.open();
+    EXPECT_EQ(st.M.records(), kThreads * kEach);
+}
+
+class EngineText : public ::testing::Test {
+protected:
+    ScopedSink s;
+    TempDir dir;
+    fs::path folder = dir / "home" / "Tolvera";
+    std::string saved;
+    bool had = false;
+    void SetUp() override {
+        if (const char* v = std::getenv("TOLVERA_FOLDER")) { had = true; saved = v; }
+        setenv("TOLVERA_FOLDER", folder.string().c_str(), 1);
+    }
+    void TearDown() override {
+        if (had) setenv("TOLVERA_FOLDER", saved.c_str(), 1);
+        else unsetenv("TOLVERA_FOLDER");
+    }
+};
+
+TEST_F(EngineText, LinesAreAppendedInWindows1250WithCrLf) {
+    CodeStation st{dir.path()};
+    EXPECT_EQ(st.T.name(), (folder / "Test.txt").string());
+    st.T.open(); // the folder and the file are created
+    EXPECT_TRUE(fs::exists(folder / "Test.txt"));
+    EXPECT_EQ(readBytes(folder / "Test.txt"), "");
+
+    st.T.NAM = "Prvi;1;2";
+    ASSERT_TRUE(st.T.append());
+    st.T.NAM = *toCp1250("Čšž đ");
+    ASSERT_TRUE(st.T.insert()); // insert on a text file appends too
+    EXPECT_EQ(readBytes(folder / "Test.txt"), "Prvi;1;2\r\n\xC8\x9A\x9E \xF0\r\n");
+    EXPECT_EQ(st.T.records(), 2);
+
+    ASSERT_TRUE(st.T.truncate());
+    EXPECT_EQ(readBytes(folder / "Test.txt"), "");
+    st.T.NAM = "Nakon";
+    ASSERT_TRUE(st.T.append());
+    st.T.close();
+    EXPECT_EQ(readBytes(folder / "Test.txt"), "Nakon\r\n");
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+TEST_F(EngineText, MessagesNameTheFullPath) {
+    CodeStation st{dir.path()};
+    EXPECT_THROW(st.T.append(), FatalError);
+    ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"File Usage Error"});
+    EXPECT_NE(s.sink.texts()[0].find("(" + (folder / "Test.txt").string() + ")"), std::string::npos);
+}
+
+} // namespace
+} // namespace tolvera::test
