@@ -175,11 +175,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
             entry->setMaximumWidth(fontMetrics().averageCharWidth() * (pic.width() + 3) + 12);
             entry->setObjectName(qs("locator" + std::to_string(locators_.size())));
             row->addWidget(entry);
-            connect(entry, &QLineEdit::editingFinished, this, [this, entry] {
-                if (!entry->isModified()) return;
-                entry->setModified(false);
-                locate(entry->text());
-            });
+            onAccepted(entry, [this, entry] { locate(entry->text()); });
         }
         row->addStretch();
         locators_.push_back(entry);

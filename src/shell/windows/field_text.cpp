@@ -34,9 +34,10 @@ QString cellText(const void* rec, const FieldDesc& f, const Picture& pic) {
         std::string_view v = getText(rec, f);
         return fromCp(pic.kind() == Picture::Kind::Text ? std::string_view(pic.formatText(v)) : v).simplified();
     }
-    case FieldKind::Date: return QString::fromStdString(pic.format(Date::fromDayNumber(static_cast<std::int32_t>(getInt(rec, f)))));
-    case FieldKind::Decimal: return QString::fromStdString(pic.format(Decimal::fromCents(getInt(rec, f))));
-    default: return QString::fromStdString(pic.format(getInt(rec, f)));
+    // Numbers and dates are aligned by the list, not by blanks.
+    case FieldKind::Date: return QString::fromStdString(pic.format(Date::fromDayNumber(static_cast<std::int32_t>(getInt(rec, f))))).trimmed();
+    case FieldKind::Decimal: return QString::fromStdString(pic.format(Decimal::fromCents(getInt(rec, f)))).trimmed();
+    default: return QString::fromStdString(pic.format(getInt(rec, f))).trimmed();
     }
 }
 

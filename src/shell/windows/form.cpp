@@ -146,10 +146,8 @@ void FormWindow::build() {
                     grid->addLayout(box, row, col + 1);
                     if (auto* e = qobject_cast<QLineEdit*>(w)) {
                         const Lookup copy = *lk;
-                        connect(e, &QLineEdit::editingFinished, this, [this, e, copy] {
-                            if (!e->isModified() || isFinished()) return;
-                            e->setModified(false);
-                            lookup(copy, false);
+                        onAccepted(e, [this, copy] {
+                            if (!isFinished()) lookup(copy, false);
                         });
                     }
                 } else {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -47,6 +49,35 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setAutoDefault(true); // Enter presses the focused button
     return b;
+}
+
+namespace {
+class AcceptFilter : public QObject {
+public:
+    AcceptFilter(QLineEdit* e, std::function<void()> f) : QObject(e), entry_(e), f_(std::move(f)) {}
+    void fire() {
+        if (!entry_->isModified()) return;
+        entry_->setModified(false);
+        f_();
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            int k = static_cast<QKeyEvent*>(ev)->key();
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* entry_;
+    std::function<void()> f_;
+};
+} // namespace
+
+void onAccepted(QLineEdit* entry, std::function<void()> accepted) {
+    auto* f = new AcceptFilter(entry, std::move(accepted));
+    entry->installEventFilter(f);
+    QObject::connect(entry, &QLineEdit::editingFinished, f, [f] { f->fire(); });
 }
 
 void registerProcedure(const std::string& name, Starter start) { procedures()[name] = std::move(start); }

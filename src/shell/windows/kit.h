@@ -19,6 +19,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
+class QLineEdit;
 
 namespace tolvera::kit {
 
@@ -54,6 +55,9 @@ QMdiArea* area();
 // A push button as every window has it: Enter presses it.
 QPushButton* makeButton(const QString& caption, QWidget* parent);
 QString qs(const std::string& utf8);
+// Calls `accepted` when the user accepts a changed entry: Enter (which the
+// navigator turns into Tab), Tab, Shift+Tab or leaving it otherwise.
+void onAccepted(QLineEdit* entry, std::function<void()> accepted);
 
 class KitWindow : public QWidget {
     Q_OBJECT

@@ -117,7 +117,11 @@ int PagedModel::locate(int components) {
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
     Position p = file_.savePosition();
+    const std::int64_t id = file_.currentRow();
     fillAt(p, 0, true);
+    // Near the end the page is filled from above: find the record in it.
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].rowid == id) return static_cast<int>(i);
     return rows_.empty() ? -1 : 0;
 }
 

@@ -1,0 +1,101 @@
+#pragma once
+// A frame in a fresh data folder, with scripted message boxes, for the
+// window tests. Records are put in and read back through a station of the
+// test's own, as another window would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/station.h"
+#include "shell/windows/Main.h"
+#include "shell/windows/kit.h"
+#include "support/scripted_sink.h"
+#include "support/temp_dir.h"
+
+namespace tolvera::test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMemoryTables();
+        kit::setDataDir(dir.path());
+        openFrame();
+    }
+    void TearDown() override {
+        closeFrame();
+        kit::setDataDir(".");
+    }
+
+    void openFrame() {
+        frame = std::make_unique<kit::Main>();
+        frame->resize(1100, 800);
+        frame->open();
+        QApplication::setActiveWindow(frame.get());
+        frame->activateWindow();
+        settle();
+    }
+    void closeFrame() {
+        if (!frame) return;
+        // What a form may still ask on the way out is answered by default.
+        sink.sink.answers.clear();
+        for (kit::KitWindow* w : kit::KitWindow::openWindows()) w->finish(Response::Cancelled);
+        frame->close();
+        settle();
+        frame.reset();
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // A station of the test's own, on the same data folder.
+    Station& data() {
+        if (!station) station = std::make_unique<Station>(dir.path());
+        return *station;
+    }
+
+    // The window that has the keyboard focus in the frame.
+    static QWidget* focused(QWidget* w) { return w->focusWidget(); }
+
+    // Keys to the widget that has the focus inside `w`.
+    static void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* f = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(f, static_cast<Qt::Key>(k), m);
+        settle();
+    }
+    static void type(QWidget* w, const QString& text) {
+        QWidget* f = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClicks(f, text);
+        settle();
+    }
+
+    std::vector<std::string> titles() const { return sink.sink.titles(); }
+
+    TempDir dir;
+    ScopedSink sink;
+    std::unique_ptr<kit::Main> frame;
+    std::unique_ptr<Station> station;
+};
+
+// Every window of type W now open.
+template <class W>
+std::vector<W*> windowsOf() {
+    std::vector<W*> out;
+    for (kit::KitWindow* w : kit::KitWindow::openWindows())
+        if (auto* x = dynamic_cast<W*>(w)) out.push_back(x);
+    return out;
+}
+
+} // namespace tolvera::test
