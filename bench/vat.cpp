@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "dictionary/error_manager.h"
+#include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
 #include "dictionary/station.h"
 #include "vat/vat_return.h"
@@ -126,15 +127,20 @@ struct Book {
     std::int64_t rawRead() {
         sqlite3_reset(rawSelect);
         sqlite3_bind_int(rawSelect, 1, kCompany);
-        const int cols = sqlite3_column_count(rawSelect);
+        const auto& fields = KUFPED::layout().fields;
         std::int64_t n = 0, sum = 0;
         while (sqlite3_step(rawSelect) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) {
-                if (sqlite3_column_type(rawSelect, c) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(rawSelect, c) + (sqlite3_column_text(rawSelect, c) ? 1 : 0);
-                else
+            int c = 0;
+            for (const FieldDesc& f : fields) {
+                if (isText(f)) {
+                    const unsigned char* t = sqlite3_column_text(rawSelect, c);
+                    sum += sqlite3_column_bytes(rawSelect, c) + (t ? t[0] : 0);
+                } else {
                     sum += sqlite3_column_int64(rawSelect, c);
+                }
+                ++c;
             }
+            sum += sqlite3_column_int64(rawSelect, c) + sqlite3_column_int64(rawSelect, c + 1); // _row, _rev
             ++n;
         }
         benchmark::DoNotOptimize(sum);
