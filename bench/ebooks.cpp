@@ -38,11 +38,19 @@ public:
 
 struct Books {
     fs::path dir;
+    bool keep = false;
     Books() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("tolvera-bench-ebooks-" + std::to_string(rd()));
+        // TOLVERA_BENCH_DIR keeps the books between runs (made on the first).
+        if (const char* d = std::getenv("TOLVERA_BENCH_DIR"); d && *d) {
+            dir = d;
+            keep = true;
+        } else {
+            std::random_device rd;
+            dir = fs::temp_directory_path() / ("tolvera-bench-ebooks-" + std::to_string(rd()));
+        }
         fs::create_directories(dir / "Tolvera");
         setenv("TOLVERA_FOLDER", (dir / "Tolvera").c_str(), 1);
+        if (keep && fs::exists(dir / "KUFPED.sqlite")) return;
         Station st(dir);
         st.PPO.open();
         st.PPO.U1_PRE = kCompany;
@@ -96,6 +104,7 @@ struct Books {
         st.KU.close();
     }
     ~Books() {
+        if (keep) return;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

@@ -30,7 +30,7 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     Total totals[11];
     std::int32_t sequence = 0;
     auto& ki = st.KI;
-    auto& pko = st.PKO;
+    Partners partners(st.PKO);
     ki.clear();
     ki.KI_PRE = run.company;
     ki.KI_DAD = run.from;
@@ -39,12 +39,8 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     while (ki.next()) {
         if (ki.KI_PRE != run.company || ki.KI_DAD > run.to) break;
 
-        pko.clear();
-        pko.U3_SPA = ki.KI_KUP;
-        if (!pko.fetch(PKOMIT::KeyU3_SPA)) {
-            pko.clear();
-            warn("Kupac nije pronađen: ", ki.KI_RED, "KIF-a");
-        }
+        const std::string* partner = partners.fields(ki.KI_KUP);
+        if (!partner) warn("Kupac nije pronađen: ", ki.KI_RED, "KIF-a");
         const bool declaration = ki.KI_TPF == 4;
         if (declaration && ki.KI_JCI.empty()) warn("JCI i njen datum mora biti unešen: ", ki.KI_RED, "KIF-a");
         if (!declaration && !ki.KI_JCI.empty()) warn("Tip fakture nije korektan: ", ki.KI_RED, "KIF-a");
@@ -55,8 +51,7 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
         Line l("2");
         l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF)
           << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view())
-          << dateForm(declaration ? ki.KI_DJC : ki.KI_DAD) << trimmed(pko.U3_NPA.view()) << trimmed(pko.U3_MPA.view())
-          << trimmed(pko.U3_POB.first(12)) << trimmed(pko.U3_MBR.first(13));
+          << dateForm(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
         for (int i = 0; i < 11; ++i) {
             totals[i].add(amounts[i]);
             l << amount(amounts[i]);

@@ -31,7 +31,7 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
     Total totals[9];
     std::int32_t sequence = 0;
     auto& ku = st.KU;
-    auto& pko = st.PKO;
+    Partners partners(st.PKO);
     ku.clear();
     ku.KU_PRE = run.company;
     ku.KU_RED = 0;
@@ -46,12 +46,8 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         if (!declaration && !ku.KU_JCI.empty()) warn("Tip fakture nije korektan: ", ku.KU_RED, "KUF-a");
         if (ku.KU_DAP.isNull()) warn("Datum prijema fakture mora biti unešen: ", ku.KU_RED, "KUF-a");
 
-        pko.clear();
-        pko.U3_SPA = ku.KU_DOB;
-        if (!pko.fetch(PKOMIT::KeyU3_SPA)) {
-            pko.clear();
-            warn("Dobavljač nije pronađen: ", ku.KU_RED, "KUF-a");
-        }
+        const std::string* partner = partners.fields(ku.KU_DOB);
+        if (!partner) warn("Dobavljač nije pronađen: ", ku.KU_RED, "KUF-a");
 
         ++sequence;
         const Decimal amounts[9] = {ku.KU_INP, ku.KU_IZN, ku.KU_IZP, ku.KU_IUP, ku.KU_UPO,
@@ -59,8 +55,7 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         Line l("2");
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF)
           << trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view())
-          << dateForm(declaration ? ku.KU_DJC : ku.KU_DAD) << dateForm(ku.KU_DAP) << trimmed(pko.U3_NPA.view())
-          << trimmed(pko.U3_MPA.view()) << trimmed(pko.U3_POB.first(12)) << trimmed(pko.U3_MBR.first(13));
+          << dateForm(declaration ? ku.KU_DJC : ku.KU_DAD) << dateForm(ku.KU_DAP) << (partner ? *partner : kNoPartner);
         for (int i = 0; i < 9; ++i) {
             totals[i].add(amounts[i]);
             l << amount(amounts[i]);

@@ -12,7 +12,14 @@ std::string twoDigits(int v) {
     return s;
 }
 
-std::string dateForm(Date d) { return d.iso(); }
+std::string dateForm(Date d) {
+    if (d.isNull()) return {};
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y > 9999) return d.iso();
+    char b[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                  char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
+    return std::string(b, 10);
+}
 
 std::string trimmed(std::string_view cp1250) {
     std::string s(trimBoth(cp1250));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -29,12 +30,7 @@ const char* const kTemplate = "Bris_in.txt";
 std::string systemError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 std::string lastError() { return systemError(std::error_code(errno, std::generic_category())); }
 
-void fnv(std::uint64_t& h, const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(p[i]);
-        h *= 1099511628211ULL;
-    }
-}
+constexpr std::size_t kFieldWidth = 5000;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }
@@ -80,6 +76,40 @@ bool replaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) 
 }
 
 } // namespace
+
+void StreamSum::word(std::uint64_t w) {
+    h_ ^= w;
+    h_ *= 0xff51afd7ed558ccdULL;
+    h_ ^= h_ >> 32;
+}
+
+void StreamSum::add(const char* p, std::size_t n) {
+    size_ += n;
+    while (n > 0 && restLen_ > 0) {
+        rest_[restLen_++] = static_cast<unsigned char>(*p++);
+        --n;
+        if (restLen_ == 8) {
+            std::uint64_t w;
+            std::memcpy(&w, rest_, 8);
+            word(w);
+            restLen_ = 0;
+        }
+    }
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        word(w);
+    }
+    while (n-- > 0) rest_[restLen_++] = static_cast<unsigned char>(*p++);
+}
+
+std::uint64_t StreamSum::value() const {
+    std::uint64_t w = 0;
+    std::memcpy(&w, rest_, restLen_);
+    std::uint64_t h = h_ ^ w ^ (static_cast<std::uint64_t>(restLen_) << 56);
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 29);
+}
 
 std::string pathText(const fs::path& p) {
     auto s = p.u8string();
@@ -128,29 +158,39 @@ bool EbookOutput::prepare() {
         fail("Radni file " + pathText(workPath_) + " se ne može isprazniti.");
         return false;
     }
-    size_ = 0;
-    hash_ = 14695981039346656037ULL;
+    block_.clear();
+    written_ = StreamSum{};
     return true;
 }
 
 bool EbookOutput::add(const std::string& line) {
-    if (!Str<5000>::fits(line)) {
+    if (line.size() > kFieldWidth) {
         fail("Red je duži od 5000 znakova i ne stane u radni file " + pathText(workPath_) + ".");
         return false;
     }
-    field_ = line;
+    if (!block_.empty() && block_.size() + 2 + line.size() > kFieldWidth && !flush()) return false;
+    if (!block_.empty()) block_ += "\r\n";
+    block_ += line;
+    return true;
+}
+
+// The text file adds the last CR LF of the block itself.
+bool EbookOutput::flush() {
+    if (block_.empty()) return true;
+    field_ = block_;
     dirty_ = true;
-    if (!work_.append()) {
+    if (field_.view().size() != block_.size() || !work_.append()) {
         fail("Red se ne može upisati u radni file " + pathText(workPath_) + ".");
         return false;
     }
-    size_ += line.size() + 2;
-    fnv(hash_, line.data(), line.size());
-    fnv(hash_, "\r\n", 2);
+    written_.add(block_.data(), block_.size());
+    written_.add("\r\n", 2);
+    block_.clear();
     return true;
 }
 
 bool EbookOutput::publish(const fs::path& target) {
+    if (!flush()) return false;
     fs::path tmp = target;
     tmp += ".tmp";
     FilePtr in = openFile(workPath_, "rb");
@@ -171,13 +211,12 @@ bool EbookOutput::publish(const fs::path& target) {
         return false;
     };
 
-    std::uint64_t size = 0, hash = 14695981039346656037ULL;
+    StreamSum copied;
     std::vector<char> buf(1 << 16);
     for (;;) {
         std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
         if (n > 0) {
-            fnv(hash, buf.data(), n);
-            size += n;
+            copied.add(buf.data(), n);
             if (std::fwrite(buf.data(), 1, n, out.get()) != n)
                 return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");
         }
@@ -190,7 +229,7 @@ bool EbookOutput::publish(const fs::path& target) {
     in.reset();
     // The copy must be exactly the lines of this run: nothing left over,
     // nothing missing, nothing another run added meanwhile.
-    if (size != size_ || hash != hash_)
+    if (copied.size() != written_.size() || copied.value() != written_.value())
         return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
     if (!syncFile(out.get()))
         return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");

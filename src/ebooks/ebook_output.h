@@ -35,6 +35,20 @@ private:
     std::vector<FileInstance*> opened_;
 };
 
+// A running check sum of a byte stream, the same however it is cut into
+// pieces: eight bytes at a time, the rest held until more come.
+class StreamSum {
+public:
+    void add(const char* p, std::size_t n);
+    std::uint64_t value() const;
+    std::uint64_t size() const { return size_; }
+private:
+    std::uint64_t h_ = 0x9E3779B97F4A7C15ULL, size_ = 0;
+    unsigned char rest_[8] = {};
+    std::size_t restLen_ = 0;
+    void word(std::uint64_t w);
+};
+
 class EbookOutput {
 public:
     // `book` names the book in messages ("E-KIF"); `field` is the work
@@ -50,7 +64,9 @@ public:
     // The e-book folder and the empty template "Bris_in.txt" (made when
     // missing), the work file opened and emptied.
     bool prepare();
-    // Adds one line (without its line end) to the work file.
+    // Adds one line (without its line end) to the work file. Lines go to
+    // the text file in blocks of up to its 5000 characters, each line with
+    // its CR LF, since every append of the text file is a write to disk.
     bool add(const std::string& line);
     // Copies the work file to `target`, whole or not at all; an existing
     // file of that name is replaced.
@@ -68,8 +84,9 @@ private:
     std::filesystem::path folder_, workPath_;
     OpenFiles open_;
     bool dirty_ = false; // the work file holds lines of this run
-    std::uint64_t size_ = 0;
-    std::uint64_t hash_ = 14695981039346656037ULL; // FNV-1a of the bytes written
+    std::string block_;  // lines not yet handed to the text file
+    StreamSum written_;  // every byte handed to it, line ends included
+    bool flush();
 };
 
 } // namespace tolvera::ebooks

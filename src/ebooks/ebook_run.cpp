@@ -46,6 +46,26 @@ bool usableInFileName(std::string_view s) {
 
 } // namespace
 
+const std::string* Partners::fields(std::int32_t code) {
+    if (auto it = found_.find(code); it != found_.end()) return &it->second;
+    if (missing_.count(code)) return nullptr;
+    pko_.clear();
+    pko_.U3_SPA = code;
+    if (!pko_.fetch(PKOMIT::KeyU3_SPA)) {
+        pko_.clear();
+        missing_[code] = true;
+        return nullptr;
+    }
+    std::string f = trimmed(pko_.U3_NPA.view());
+    f += ';';
+    f += trimmed(pko_.U3_MPA.view());
+    f += ';';
+    f += trimmed(pko_.U3_POB.first(12));
+    f += ';';
+    f += trimmed(pko_.U3_MBR.first(13));
+    return &found_.emplace(code, std::move(f)).first->second;
+}
+
 void warn(const char* text, std::int32_t sequence, const char* book) {
     errors().notify(std::string(text) + std::to_string(sequence) + " Redni broj " + book);
 }

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "base/date.h"
+#include "dictionary/file.h"
+#include "dictionary/records/pkomit.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera::ebooks {
@@ -29,6 +32,22 @@ std::string headerLine(const RunStart& r, char kind, int fileNumber);
 
 // <folder>/<tax number>_<YYMM>_<kind>_<NN>.csv
 std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber);
+
+// The partner's four fields of a line (name, seat, tax number cut to 12,
+// identification number cut to 13), read from PKOMIT once per partner and
+// run: a book names the same partners over and over.
+class Partners {
+public:
+    explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
+    // "name;seat;tax;id", or nullptr when no partner has the code.
+    const std::string* fields(std::int32_t code);
+private:
+    File<PKOMIT>& pko_;
+    std::unordered_map<std::int32_t, std::string> found_;
+    std::unordered_map<std::int32_t, bool> missing_;
+};
+// Four empty fields, for a partner that is missing.
+inline const std::string kNoPartner = ";;;";
 
 // "<text>: <n> Redni broj KIF-a" and the like, through the error manager.
 void warn(const char* text, std::int32_t sequence, const char* book);
