@@ -32,6 +32,12 @@ std::string lastError() { return systemError(std::error_code(errno, std::generic
 
 constexpr std::size_t kFieldWidth = 5000;
 
+// One work file per book, in one folder for the whole program.
+std::mutex& workFileTurn(const std::string& label) {
+    static std::mutex kif, kuf;
+    return label == "KIFISPOR" ? kif : kuf;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }
 };
@@ -135,6 +141,7 @@ EbookOutput::~EbookOutput() {
 void EbookOutput::fail(const std::string& detail) const { errors().notify(book_ + " nije kreiran. " + detail); }
 
 bool EbookOutput::prepare() {
+    turn_ = std::unique_lock<std::mutex>(workFileTurn(work_.layout().label));
     folder_ = tolveraFolder();
     std::error_code ec;
     fs::create_directories(folder_, ec);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // The e-book folder and the empty template "Bris_in.txt" (made when
-    // missing), the work file opened and emptied.
+    // missing), the work file opened and emptied. Two runs of one book in
+    // this program take turns here: they share the work file.
     bool prepare();
     // Adds one line (without its line end) to the work file. Lines go to
     // the text file in blocks of up to its 5000 characters, each line with
@@ -78,6 +80,7 @@ public:
     void fail(const std::string& detail) const;
 
 private:
+    std::unique_lock<std::mutex> turn_;
     FileInstance& work_;
     Str<5000>& field_;
     std::string book_;

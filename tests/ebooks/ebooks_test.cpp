@@ -3,6 +3,7 @@
 #include "ebooks/ebook_fixture.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tolvera::test {
 namespace {
@@ -287,6 +288,30 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         if (fs::exists(folder))
             for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.path().extension() == ".csv") << e.path();
     }
+}
+
+// Two windows writing the same book at once share its work file; neither
+// may carry the other's lines.
+TEST_F(EbookTest, TwoRunsAtOnceEachGiveTheirOwnWholeFile) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    std::string expected[2] = {golden("kif_march.csv"), golden("kif_march.csv")};
+    expected[1].replace(expected[1].find(";2;01;"), 6, ";2;02;");
+    bool ok[2] = {true, true};
+    auto run = [&](int i) {
+        Station own(data.path());
+        for (int round = 0; round < 5; ++round) {
+            EbookResult r = FormiranjeEKIF(own, params(i + 1));
+            ok[i] = ok[i] && r.written && readBytes(r.file) == expected[i];
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
+    auto texts = shown();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 10);
 }
 
 } // namespace
