@@ -77,9 +77,10 @@ int run(const std::string& name, const std::vector<std::string>& args,
 }
 
 const char* const kHelp =
-    "writes the %s of company N for the period (both days included) into\n"
-    "the e-book folder (TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file\n"
-    "number NN is 0..99. Prints the file's path; warnings go to stderr.\n"
+    "writes the %s of company N\n"
+    "for the period (both days included) into the e-book folder\n"
+    "(TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file number NN is 0..99.\n"
+    "Prints the file's path; warnings go to stderr.\n"
     "Exit code 0 when the file was written, 1 when not, 2 on bad arguments.";
 
 std::string help(const char* book) {

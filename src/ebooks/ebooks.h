@@ -27,6 +27,8 @@ struct EbookClock {
 EbookClock localNow();
 
 // What the electronic books window hands a writer besides the selection.
+// The callbacks run on the writer's thread (a worker, when the window runs
+// the writer on one).
 struct EbookParams {
     // L1:W1_BRD, the file number within the tax period: 0..99.
     int W1_BRD = 0;
