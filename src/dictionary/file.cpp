@@ -31,8 +31,9 @@ constexpr int kLockRecoveryMs = 10000;
 constexpr int kTransactionWaitMs = 2000;
 // Reads come in batches so that no statement stays open between calls (an
 // open read holds a lock that would keep other stations from writing). The
-// first batch is small, as a form or a page of a list needs few records.
-constexpr std::size_t kFirstBatch = 16;
+// first batch is small, as a lookup needs one record and a page of a list
+// a few; each following one is four times larger.
+constexpr std::size_t kFirstBatch = 4;
 constexpr std::size_t kMaxBatch = 512;
 
 MsgArgs args(std::string file, std::string errorText = {}) {
@@ -130,6 +131,9 @@ void readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
 int setupConnection(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kLockRecoveryMs);
+    // Room for the pages of a large transaction, so that they are not
+    // written out before its commit; memory is taken only as it is used.
+    sql::exec(db, "PRAGMA cache_size=-65536");
     return sql::registerCollation(db);
 }
 
@@ -215,11 +219,13 @@ public:
         if (text) std::fclose(text);
     }
 
-    // A cached statement; nullptr after setting `rc` when it can't be prepared.
-    sqlite3_stmt* stmt(std::uint64_t id, const std::string& sqlText, int& rc) {
+    // A cached statement; nullptr after setting `rc` when it can't be
+    // prepared. The text is made only the first time.
+    template <class MakeSql>
+    sqlite3_stmt* stmt(std::uint64_t id, MakeSql&& makeSql, int& rc) {
         auto it = stmts.find(id);
         if (it == stmts.end()) {
-            sql::Stmt s(db, sqlText);
+            sql::Stmt s(db, std::string(makeSql()));
             if (!s.ok()) { rc = s.prepareCode(); return nullptr; }
             it = stmts.emplace(id, std::move(s)).first;
         }
@@ -227,7 +233,7 @@ public:
         return it->second.get();
     }
 
-    enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf };
+    enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf, Begin, Commit };
     static std::uint64_t walkId(int key, int equal, sql::Bound b, bool desc) {
         return 1000 + ((static_cast<std::uint64_t>(key) * 64 + static_cast<std::uint64_t>(equal)) * 8 + static_cast<std::uint64_t>(b)) * 2 + (desc ? 1 : 0);
     }
@@ -245,25 +251,31 @@ public:
 
 namespace {
 
-// A write: its own BEGIN IMMEDIATE with the 2-second wait, or a savepoint
-// inside an open Transaction so that a failed statement undoes only itself.
+// A write: its own BEGIN IMMEDIATE with the 2-second wait; inside an open
+// Transaction nothing more, as each write is one statement and SQLite undoes
+// a failed statement by itself (a savepoint per record would copy every page
+// it touches and make a large import many times slower).
 class WriteScope {
 public:
-    explicit WriteScope(Storage& s) : s_(s), savepoint_(s.explicitTx) {
-        if (savepoint_) {
-            rc = sql::exec(s.db, "SAVEPOINT w");
-        } else {
-            sqlite3_busy_timeout(s.db, kTransactionWaitMs);
-            rc = sql::exec(s.db, "BEGIN IMMEDIATE");
-            sqlite3_busy_timeout(s.db, kLockRecoveryMs);
+    explicit WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
+        if (joined_) {
+            open_ = true;
+            return;
         }
+        sqlite3_busy_timeout(s.db, kTransactionWaitMs);
+        rc = sql::exec(s.db, "BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(s.db, kLockRecoveryMs);
         open_ = rc == SQLITE_OK;
         if (!open_) err = sql::errorText(s.db, rc);
     }
     ~WriteScope() { rollback(); }
     bool open() const { return open_; }
     bool commit() {
-        rc = sql::exec(s_.db, savepoint_ ? "RELEASE w" : "COMMIT");
+        if (joined_) {
+            open_ = false;
+            return true;
+        }
+        rc = sql::exec(s_.db, "COMMIT");
         if (rc != SQLITE_OK) {
             err = sql::errorText(s_.db, rc);
             rollback();
@@ -275,19 +287,46 @@ public:
     void rollback() {
         if (!open_) return;
         open_ = false;
-        if (savepoint_) {
-            sql::exec(s_.db, "ROLLBACK TO w");
-            sql::exec(s_.db, "RELEASE w");
-        } else {
-            sql::exec(s_.db, "ROLLBACK");
-        }
+        if (!joined_) sql::exec(s_.db, "ROLLBACK");
     }
     int rc = SQLITE_OK;
     std::string err;
 
 private:
     Storage& s_;
-    bool savepoint_;
+    bool joined_;
+    bool open_ = false;
+};
+
+} // namespace
+
+namespace {
+
+// Several queries of one batch share one read transaction: one lock and one
+// look at the journal instead of one per query.
+class ReadScope {
+public:
+    ReadScope(Storage& s, bool wanted) : s_(s) {
+        if (!wanted || !sqlite3_get_autocommit(s.db)) return;
+        int rc;
+        if (sqlite3_stmt* b = s.stmt(Storage::Begin, [] { return std::string("BEGIN"); }, rc)) {
+            open_ = sqlite3_step(b) == SQLITE_DONE;
+            sqlite3_reset(b);
+        }
+    }
+    ~ReadScope() {
+        if (!open_) return;
+        int rc;
+        if (sqlite3_stmt* c = s_.stmt(Storage::Commit, [] { return std::string("COMMIT"); }, rc)) {
+            if (sqlite3_step(c) != SQLITE_DONE) sql::exec(s_.db, "ROLLBACK");
+            sqlite3_reset(c);
+        }
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Storage& s_;
     bool open_ = false;
 };
 
@@ -642,7 +681,7 @@ bool FileInstance::fetch(int key) {
     Storage& s = *storage_;
     const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
     int rc;
-    sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), s.q.fetch(key), rc);
+    sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
     key_ = key;
     if (st) {
         sql::Use use(st);
@@ -695,10 +734,11 @@ bool FileInstance::fill(int dir) {
     if (c.images.size() < want * size) c.images.resize(want * size);
     if (c.rows.size() < want) { c.rows.resize(want); c.revs.resize(want); }
     std::size_t got = 0;
+    ReadScope readScope(s, levels.size() > 1);
     for (const Level& lv : levels) {
         if (got >= want) break;
         int rc;
-        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd), s.q.walk(key_, lv.equal, lv.bound, !fwd), rc);
+        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd), [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd); }, rc);
         if (!st) {
             errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
             return false;
@@ -731,7 +771,7 @@ bool FileInstance::fill(int dir) {
     c.dir = dir;
     c.n = got;
     c.pos = 0;
-    c.batch = std::min(c.batch * 2, kMaxBatch);
+    c.batch = std::min(c.batch * 4, kMaxBatch);
     return true;
 }
 
@@ -761,7 +801,7 @@ bool FileInstance::reread() {
     Storage& s = *storage_;
     int rc = SQLITE_DONE;
     if (row_ != 0) {
-        sqlite3_stmt* st = s.stmt(Storage::ByRow, s.q.byRow(), rc);
+        sqlite3_stmt* st = s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
         if (st) {
             sql::Use use(st);
             sqlite3_bind_int64(st, 1, row_);
@@ -829,7 +869,7 @@ std::int64_t FileInstance::records() {
         return lines + (last != '\n' ? 1 : 0);
     }
     int rc;
-    sqlite3_stmt* st = s.stmt(Storage::Count, s.q.count(), rc);
+    sqlite3_stmt* st = s.stmt(Storage::Count, [&] { return s.q.count(); }, rc);
     if (!st) return 0;
     sql::Use use(st);
     if ((rc = sqlite3_step(st)) == SQLITE_ROW) return sqlite3_column_int64(st, 0);
@@ -863,7 +903,7 @@ int FileInstance::findDuplicate(std::int64_t exceptRow) {
     for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
         if (!layout_.keys[k].primary) continue;
         int rc;
-        sqlite3_stmt* st = s.stmt(Storage::dupId(static_cast<int>(k)), s.q.duplicate(static_cast<int>(k)), rc);
+        sqlite3_stmt* st = s.stmt(Storage::dupId(static_cast<int>(k)), [&] { return s.q.duplicate(static_cast<int>(k)); }, rc);
         if (!st) continue;
         sql::Use use(st);
         int idx = bindKey(st, 1, layout_, static_cast<int>(k), static_cast<int>(layout_.keys[k].components.size()), buffer_, s.scratch);
@@ -876,7 +916,7 @@ int FileInstance::findDuplicate(std::int64_t exceptRow) {
 std::int64_t FileInstance::revisionOf(std::int64_t row) {
     Storage& s = *storage_;
     int rc;
-    sqlite3_stmt* st = s.stmt(Storage::RevOf, "SELECT \"_rev\" FROM " + s.q.table() + " WHERE \"_row\" = ?", rc);
+    sqlite3_stmt* st = s.stmt(Storage::RevOf, [&] { return "SELECT \"_rev\" FROM " + s.q.table() + " WHERE \"_row\" = ?"; }, rc);
     if (!st) return 0;
     sql::Use use(st);
     sqlite3_bind_int64(st, 1, row);
@@ -905,7 +945,7 @@ bool FileInstance::insert() {
     bool done = false;
     if (reservedRow_ != 0) {
         // Complete the record added when the insert began.
-        sqlite3_stmt* st = s.stmt(Storage::Overwrite, s.q.overwrite(), rc);
+        sqlite3_stmt* st = s.stmt(Storage::Overwrite, [&] { return s.q.overwrite(); }, rc);
         if (st) {
             sql::Use use(st);
             int idx = bindRecord(st, layout_, buffer_, s.scratch);
@@ -917,7 +957,7 @@ bool FileInstance::insert() {
     std::int64_t row = reservedRow_;
     if (!done && (rc == SQLITE_DONE)) {
         // No reservation, or it is gone (another station deleted it): add the record.
-        sqlite3_stmt* st = s.stmt(Storage::Insert, s.q.insert(), rc);
+        sqlite3_stmt* st = s.stmt(Storage::Insert, [&] { return s.q.insert(); }, rc);
         if (st) {
             sql::Use use(st);
             bindRecord(st, layout_, buffer_, s.scratch);
@@ -973,7 +1013,7 @@ bool FileInstance::update() {
         return false;
     }
     int rc;
-    sqlite3_stmt* st = s.stmt(Storage::Update, s.q.update(), rc);
+    sqlite3_stmt* st = s.stmt(Storage::Update, [&] { return s.q.update(); }, rc);
     int changed = 0;
     if (st) {
         sql::Use use(st);
@@ -1025,7 +1065,7 @@ bool FileInstance::remove(bool confirm) {
                 return false;
             }
             int rc;
-            sqlite3_stmt* st = s.stmt(Storage::Delete, s.q.deleteRow(), rc);
+            sqlite3_stmt* st = s.stmt(Storage::Delete, [&] { return s.q.deleteRow(); }, rc);
             if (st) {
                 sql::Use use(st);
                 sqlite3_bind_int64(st, 1, row_);
@@ -1071,7 +1111,7 @@ bool FileInstance::reserveAutoNumber() {
             if (!w.open()) { e = w.err; continue; }
             int rc;
             std::int64_t top = 0;
-            sqlite3_stmt* hi = s.stmt(Storage::highestId(key), s.q.highest(key), rc);
+            sqlite3_stmt* hi = s.stmt(Storage::highestId(key), [&] { return s.q.highest(key); }, rc);
             if (!hi) { e = sql::errorText(s.db, rc); continue; }
             {
                 sql::Use use(hi);
@@ -1082,7 +1122,7 @@ bool FileInstance::reserveAutoNumber() {
             if (top >= INT32_MAX) { e = sql::errorText(SQLITE_FULL); continue; }
             clear();
             setInt(buffer_, f, top + 1);
-            sqlite3_stmt* st = s.stmt(Storage::Insert, s.q.insert(), rc);
+            sqlite3_stmt* st = s.stmt(Storage::Insert, [&] { return s.q.insert(); }, rc);
             if (!st) { e = sql::errorText(s.db, rc); continue; }
             {
                 sql::Use use(st);
@@ -1110,7 +1150,7 @@ void FileInstance::releaseReserved() {
     WriteScope w(s);
     if (!w.open()) return;
     int rc;
-    if (sqlite3_stmt* st = s.stmt(Storage::Delete, s.q.deleteRow(), rc)) {
+    if (sqlite3_stmt* st = s.stmt(Storage::Delete, [&] { return s.q.deleteRow(); }, rc)) {
         sql::Use use(st);
         sqlite3_bind_int64(st, 1, row);
         if (sqlite3_step(st) == SQLITE_DONE) w.commit();

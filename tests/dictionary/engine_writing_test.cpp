@@ -265,7 +265,7 @@ TEST_F(EngineAutoNumber, TwoStationsReserveDifferentNumbers) {
 }
 
 TEST_F(EngineAutoNumber, FailedAttemptsAskWhetherToTryAgain) {
-    // A lock held by another connection makes every attempt fail.
+    // A lock held by another connection makes every attempt fail after its wait.
     RawDb raw(dir / "TESTN.sqlite");
     ASSERT_EQ(sqlite3_exec(raw.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     s.sink.answers = {Button::No};
@@ -278,6 +278,19 @@ TEST_F(EngineAutoNumber, FailedAttemptsAskWhetherToTryAgain) {
     s.sink.clear();
     EXPECT_TRUE(st.N.reserveAutoNumber());
     EXPECT_TRUE(s.sink.shown.empty());
+}
+
+TEST_F(EngineAutoNumber, YesTriesThreeTimesMore) {
+    st.N.close();
+    std::filesystem::permissions(dir / "TESTN.sqlite", std::filesystem::perms::owner_read);
+    st.N.open();
+    s.sink.clear();
+    s.sink.answers = {Button::Yes, Button::No};
+    EXPECT_FALSE(st.N.reserveAutoNumber());
+    EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Auto Increment Error", "Auto Increment Error"}));
+    EXPECT_NE(s.sink.texts()[0].find("Error: attempt to write a readonly database (8)."), std::string::npos);
+    st.N.close();
+    std::filesystem::permissions(dir / "TESTN.sqlite", std::filesystem::perms::owner_all);
 }
 
 } // namespace
