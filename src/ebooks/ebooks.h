@@ -42,7 +42,7 @@ struct EbookParams {
 
 struct EbookResult {
     bool written = false;          // the submission file is in place, whole
-    std::filesystem::path file;    // the submission file (also when not written: the name it would have)
+    std::filesystem::path file;    // the submission file; its would-be name when a later step failed
     std::int32_t W1_BRSSL = 0;     // invoice lines in the file
     std::string W1_VRI;            // run time, hh:mm:ss
 };
