@@ -442,6 +442,9 @@ bool FileInstance::usable() {
 
 void FileInstance::physicalClose() {
     cursor_->reset(Cursor::Anchor::Start);
+    // A number reserved by an insert that was never completed is not left
+    // behind as an empty record.
+    if (storage_ && !storage_->explicitTx) dropReserved();
     reservedRow_ = 0;
     storage_.reset();
 }
@@ -653,11 +656,13 @@ void FileInstance::openKeyed() {
 // --- reading ---
 
 void FileInstance::set(int key) {
+    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) key = -1;
     key_ = key;
     cursor_->reset(Cursor::Anchor::Start);
 }
 
 void FileInstance::setFrom(int key, int components) {
+    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) { set(-1); return; }
     key_ = key;
     const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
     if (components < 0 || components > n) components = n;
@@ -677,7 +682,7 @@ void FileInstance::anchorAtBuffer() {
 }
 
 bool FileInstance::fetch(int key) {
-    if (!usable() || !storage_->db) return false;
+    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) return false;
     Storage& s = *storage_;
     const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
     int rc;
@@ -1141,11 +1146,16 @@ bool FileInstance::reserveAutoNumber() {
 }
 
 void FileInstance::releaseReserved() {
-    if (reservedRow_ == 0) return;
+    if (reservedRow_ == 0 || !usable()) return;
+    dropReserved();
+}
+
+void FileInstance::dropReserved() {
     std::int64_t row = reservedRow_;
     reservedRow_ = 0;
+    if (row == 0) return;
     if (row_ == row) row_ = rev_ = 0;
-    if (!usable() || !storage_->db || storage_->readOnly) return;
+    if (!storage_ || !storage_->db || storage_->readOnly) return;
     Storage& s = *storage_;
     WriteScope w(s);
     if (!w.open()) return;

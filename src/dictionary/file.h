@@ -140,6 +140,7 @@ private:
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)
     int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
     std::int64_t revisionOf(std::int64_t row);
+    void dropReserved();             // deletes the reserved record, if any
 
     const Layout& layout_;
     StationBase& station_;

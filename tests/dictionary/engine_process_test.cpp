@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -19,14 +20,18 @@ namespace fs = std::filesystem;
 struct Child {
     pid_t pid = -1;
     int toChild = -1, fromChild = -1;
+    fs::path log; // what the other copy printed
 
     Child(const std::string& role, const fs::path& dir) {
         int down[2], up[2];
         if (pipe(down) != 0 || pipe(up) != 0) return;
         pid = fork();
+        log = dir / "child.log";
         if (pid == 0) {
             close(down[1]);
             close(up[0]);
+            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) { dup2(fd, 1); dup2(fd, 2); close(fd); }
             setenv("TOLVERA_ENGINE_CHILD", role.c_str(), 1);
             setenv("TOLVERA_ENGINE_DIR", dir.string().c_str(), 1);
             setenv("TOLVERA_ENGINE_FDS", (std::to_string(down[0]) + " " + std::to_string(up[1])).c_str(), 1);
@@ -93,7 +98,7 @@ TEST(EngineProcesses, TheLaterWriterOfARecordIsRefused) {
     st.KU.KU_BRJ = "parent change";
     ASSERT_TRUE(st.KU.update());
     child.send('g'); // now it saves its change
-    EXPECT_EQ(child.wait(), 0) << "the other copy's checks failed";
+    EXPECT_EQ(child.wait(), 0) << "the other copy's checks failed:\n" << readBytes(child.log);
 
     ASSERT_TRUE(st.KU.reread());
     EXPECT_EQ(st.KU.KU_BRJ, "parent change");

@@ -255,6 +255,14 @@ TEST_F(EngineAutoNumber, CancelLeavesNoRecordAndTheNumberIsTakenAgain) {
     EXPECT_EQ(st.N.COD, 2);
 }
 
+TEST_F(EngineAutoNumber, AWindowClosedWithoutSavingLeavesNoRecord) {
+    add(1);
+    ASSERT_TRUE(st.N.reserveAutoNumber());
+    st.closeAll();
+    st.N.open();
+    EXPECT_EQ(codes(), std::vector<int>{1});
+}
+
 TEST_F(EngineAutoNumber, TwoStationsReserveDifferentNumbers) {
     CodeStation other{dir.path()};
     other.N.open();
