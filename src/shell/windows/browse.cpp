@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -256,6 +257,20 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         else if (v >= 90) list_->end();
         updateScroll();
     });
+    // The tabs by keyboard: Ctrl+PgDn / Ctrl+Tab to the next, Ctrl+PgUp /
+    // Ctrl+Shift+Tab to the previous.
+    auto tabKey = [this](QKeySequence k, int step) {
+        auto* sc = new QShortcut(k, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, [this, step] {
+            int n = tabs_->count();
+            if (n > 1) setTab((tabs_->currentIndex() + step + n) % n);
+        });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     list_->setFocus();
     resize(decl_.size);
 }

@@ -118,9 +118,11 @@ TEST_F(Geography, SwitchingTabsResortsAndTheNameLocatorFindsTheFirstAtOrAfter) {
     settle();
     EXPECT_EQ(cell(b, highlighted(b), 1), "Bosna i Hercegovina");
 
-    // Back to the code order, still on the same country.
-    b->tabs()->setCurrentIndex(0);
+    // Back to the code order by keyboard, still on the same country.
+    b->list()->setFocus();
+    QTest::keyClick(b->list(), Qt::Key_PageUp, Qt::ControlModifier);
     settle();
+    EXPECT_EQ(b->currentTab(), 0);
     EXPECT_EQ(cell(b, highlighted(b), 0), "4");
 }
 
