@@ -109,7 +109,11 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     for (const auto& raw : values) {
         std::string name(trimmed(raw));
         int i = name.find(':') == std::string::npos ? l.fieldIndex(name) : -1;
-        if (i < 0) {
+        if (name.empty()) {
+            if (!refuse({reader.line(), {}, {}, "an empty field name in the header (column " +
+                                                     std::to_string(columns.size() + 1) + ")"}))
+                return result;
+        } else if (i < 0) {
             if (!refuse({reader.line(), name, name, "no such field in " + l.label + " (names are written without prefix)"}))
                 return result;
         } else if (named[static_cast<std::size_t>(i)]) {

@@ -18,7 +18,10 @@ std::string_view trimmed(std::string_view s) {
 
 // A whole number with an optional sign; nullopt for anything else.
 std::optional<std::int64_t> parseWhole(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
     if (s.empty() || s.front() == '+') return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

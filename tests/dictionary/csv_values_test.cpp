@@ -41,6 +41,9 @@ TEST(CsvValues, ParseFormatAndRefuse) {
         {ku, "KU_PRE", "12a", false, "", "whole number"},
         {ku, "KU_PRE", "1.5", false, "", "whole number"},
         {ku, "KU_PRE", "1 000", false, "", "whole number"},
+        {ku, "KU_PRE", "+7", true, "7", ""},
+        {ku, "KU_PRE", "+-7", false, "", "whole number"},
+        {ku, "KU_PRE", "--7", false, "", "whole number"},
         // BYTE
         {ku, "KU_TPF", "255", true, "255", ""},
         {ku, "KU_TPF", "0", true, "0", ""},
