@@ -484,6 +484,18 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
         c.detail = "column " + std::to_string(i) + " is " + show(have, i) + ", the layout has " + show(want, i);
         return c;
     }
+    // Texts must compare in the Bosnian order, or the file's order is another.
+    for (const auto& f : q.layout().fields) {
+        if (!isText(f)) continue;
+        const char* coll = nullptr;
+        if (sqlite3_table_column_metadata(db, "main", q.layout().label.c_str(), f.name.c_str(), nullptr, &coll, nullptr, nullptr, nullptr) !=
+                SQLITE_OK ||
+            !coll || sqlite3_stricmp(coll, sql::kCollation) != 0) {
+            c.outcome = StructureCheck::Invalid;
+            c.detail = "column " + f.name + " compares as " + (coll ? coll : "?") + ", the layout as " + sql::kCollation;
+            return c;
+        }
+    }
 
     sql::Stmt idx(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
     if (!idx.ok()) { c.outcome = StructureCheck::Failed; c.rc = idx.prepareCode(); return c; }

@@ -16,11 +16,13 @@ const char* sqlType(const FieldDesc& f) {
     return f.kind == FieldKind::String || f.kind == FieldKind::CString ? "TEXT" : "INTEGER";
 }
 
-std::string keyColumns(const Layout& l, const KeyDesc& k, const char* suffix = "") {
+std::string keyColumns(const Layout& l, const KeyDesc& k, const char* suffix = "", bool collate = false) {
     std::string s;
     for (std::size_t i = 0; i < k.components.size(); ++i) {
         if (i) s += ", ";
-        s += quoted(l.fields[static_cast<std::size_t>(k.components[i])].name);
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[i])];
+        s += quoted(f.name);
+        if (collate && isText(f)) s += std::string(" COLLATE ") + kCollation;
         s += suffix;
     }
     return s;
@@ -89,7 +91,7 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::createIndexes() cons
     for (const auto& k : l_->keys) {
         std::string name = l_->label + "_" + k.name;
         v.emplace_back(name, std::string("CREATE ") + (k.primary ? "UNIQUE " : "") + "INDEX " + quoted(name) + " ON " + table_ +
-                                 " (" + keyColumns(*l_, k) + ")");
+                                 " (" + keyColumns(*l_, k, "", true) + ")");
     }
     return v;
 }

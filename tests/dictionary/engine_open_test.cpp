@@ -92,6 +92,12 @@ TEST_F(EngineOpening, AnotherStructureIsAnInvalidFileAndLeftUntouched) {
         {"a field missing", "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, _rev INTEGER);"
                             "INSERT INTO KUFPED VALUES (1, 1, 1, 1);"},
         {"a field of another type", nullptr},
+        {"texts in another order", "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, KU_RED INTEGER,"
+                                   " KU_TPF INTEGER, KU_BRJ TEXT, KU_VRS INTEGER, KU_VPR INTEGER, KU_DAD INTEGER, KU_DAO INTEGER,"
+                                   " KU_DAP INTEGER, KU_JCI TEXT, KU_DJC INTEGER, KU_DAU INTEGER, KU_DOB INTEGER, KU_INP INTEGER,"
+                                   " KU_IZN INTEGER, KU_IZP INTEGER, KU_IUP INTEGER, KU_UPO INTEGER, KU_UPN INTEGER, KU_IFB INTEGER,"
+                                   " KU_IRS INTEGER, KU_IDB INTEGER, KU_ICA INTEGER, KU_PRZ1 INTEGER, KU_ZAT INTEGER, KU_OST INTEGER,"
+                                   " KU_AKC INTEGER, KU_PRV INTEGER, _rev INTEGER)"},
         {"only other tables", "CREATE TABLE OTHER (x); INSERT INTO OTHER VALUES (1);"},
     };
     for (const auto& c : cases) {
