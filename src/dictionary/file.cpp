@@ -58,6 +58,13 @@ MsgArgs invalidArgs(std::string file, std::string code, std::string error, std::
     return a;
 }
 
+// Failures of our own making, in the form of %ErrorText.
+const std::string kNoRecordRead = "no record has been read (0)";
+const std::string kRecordGone = "the record no longer exists (0)";
+const std::string kNotKeyed = "the file has no records to change (0)";
+const std::string kNoAutoNumber = "the file has no automatically numbered key (0)";
+const std::string kTransactionOpen = "a transaction is already open on the file (0)";
+
 std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
 
 bool isAscii(const unsigned char* p, int n) {
@@ -830,7 +837,7 @@ bool FileInstance::reread() {
         }
     }
     if (rc == SQLITE_DONE)
-        errors().report(Msg::RetrievalChanged, args(name(), sql::errorText(SQLITE_DONE)));
+        errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
     else
         errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
                         args(name(), sql::errorText(s.db, rc)));
@@ -1009,11 +1016,11 @@ bool FileInstance::update() {
     Storage& s = *storage_;
     const std::string nm = name();
     if (!s.db) {
-        errors().report(Msg::UpdateFailed, args(nm, sql::errorText(SQLITE_MISUSE)));
+        errors().report(Msg::UpdateFailed, args(nm, kNotKeyed));
         return false;
     }
     if (row_ == 0) {
-        errors().report(Msg::UpdateFailed, args(nm, sql::errorText(SQLITE_NOTFOUND)));
+        errors().report(Msg::UpdateFailed, args(nm, kNoRecordRead));
         return false;
     }
     if (std::string bad = checkValues(); !bad.empty()) {
@@ -1072,8 +1079,8 @@ bool FileInstance::remove(bool confirm) {
     if (confirm && errors().report(Msg::ConfirmDelete) != Button::Yes) return false;
     for (;;) {
         std::string e;
-        if (!s.db) e = sql::errorText(SQLITE_MISUSE);
-        else if (row_ == 0) e = sql::errorText(SQLITE_NOTFOUND);
+        if (!s.db) e = kNotKeyed;
+        else if (row_ == 0) e = kNoRecordRead;
         else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
         else {
             WriteScope w(s);
@@ -1100,7 +1107,7 @@ bool FileInstance::remove(bool confirm) {
                 row_ = rev_ = 0;
                 return true;
             }
-            e = rc == SQLITE_DONE ? w.err : rc == SQLITE_NOTFOUND ? sql::errorText(SQLITE_DONE) : sql::errorText(s.db, rc);
+            e = rc == SQLITE_DONE ? w.err : rc == SQLITE_NOTFOUND ? kRecordGone : sql::errorText(s.db, rc);
         }
         errors().report(Msg::DeleteFailed, args(nm, e));
         if (errors().report(Msg::DeleteRetry) != Button::Yes) return false;
@@ -1115,7 +1122,7 @@ bool FileInstance::reserveAutoNumber() {
     for (std::size_t k = 0; k < layout_.keys.size(); ++k)
         if (layout_.keys[k].autoNumber) { key = static_cast<int>(k); break; }
     if (key < 0 || !s.db) {
-        errors().report(Msg::InsertFailed, args(nm, sql::errorText(SQLITE_MISUSE)));
+        errors().report(Msg::InsertFailed, args(nm, kNoAutoNumber));
         return false;
     }
     const KeyDesc& kd = layout_.keys[static_cast<std::size_t>(key)];
@@ -1234,8 +1241,8 @@ bool FileInstance::beginTransaction() {
     if (!usable()) return false;
     Storage& s = *storage_;
     std::string e;
-    if (!s.db) e = sql::errorText(SQLITE_MISUSE);
-    else if (s.explicitTx) e = sql::errorText(SQLITE_MISUSE);
+    if (!s.db) e = kNotKeyed;
+    else if (s.explicitTx) e = kTransactionOpen;
     else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
     else {
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
