@@ -35,6 +35,10 @@ constexpr int kTransactionWaitMs = 2000;
 // a few; each following one is four times larger.
 constexpr std::size_t kFirstBatch = 4;
 constexpr std::size_t kMaxBatch = 512;
+// Page cache of a connection (in KiB, taken only as used), and while a
+// Transaction is open, so that its pages stay in memory until the commit.
+constexpr const char* kNormalCache = "PRAGMA cache_size=-16384";
+constexpr const char* kLargeCache = "PRAGMA cache_size=-262144";
 
 MsgArgs args(std::string file, std::string errorText = {}) {
     MsgArgs a;
@@ -138,15 +142,25 @@ void readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
 int setupConnection(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kLockRecoveryMs);
-    // Room for the pages of a large transaction, so that they are not
-    // written out before its commit; memory is taken only as it is used.
-    sql::exec(db, "PRAGMA cache_size=-65536");
+    sql::exec(db, kNormalCache);
     return sql::registerCollation(db);
 }
 
+// Creates the table and its keys, unless another station or program has
+// just done so (the caller checks the structure afterwards).
 int createSchema(sqlite3* db, const sql::LayoutSql& q) {
     int rc = sql::exec(db, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return rc;
+    {
+        sql::Stmt t(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+        if (t.ok()) {
+            sqlite3_bind_text(t, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(t) == SQLITE_ROW) {
+                sqlite3_reset(t);
+                return sql::exec(db, "COMMIT");
+            }
+        }
+    }
     rc = sql::exec(db, q.createTable().c_str());
     for (const auto& [name, ddl] : q.createIndexes())
         if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
@@ -604,14 +618,13 @@ void FileInstance::openKeyed() {
             if (rc == SQLITE_OK) rc = setupConnection(st->db);
             if (rc == SQLITE_OK) rc = createSchema(st->db, st->q);
             if (rc != SQLITE_OK) {
-                std::string e = sql::errorText(st->db, rc);
-                st.reset();
-                fs::remove(p, ec); // it did not exist: nothing of anyone's is lost
-                errors().report(Msg::CreateFailed, args(nm, e));
+                // Nothing is removed: another copy of the program may be
+                // creating the same file at this moment. An empty file left
+                // behind is created again at the next open.
+                errors().report(Msg::CreateFailed, args(nm, sql::errorText(st->db, rc)));
                 return;
             }
-            storage_ = std::move(st);
-            return;
+            continue; // check it like any other file
         }
         bool ro = denied || !writable(p) || !writable(p.parent_path().empty() ? fs::path(".") : p.parent_path());
         if (ro && !denied) {
@@ -1250,6 +1263,9 @@ bool FileInstance::beginTransaction() {
         sqlite3_busy_timeout(s.db, kLockRecoveryMs);
         if (rc == SQLITE_OK) {
             s.explicitTx = true;
+            // A large transaction keeps its pages in memory until the commit
+            // rather than writing them out (and syncing) on the way.
+            sql::exec(s.db, kLargeCache);
             return true;
         }
         e = sql::errorText(s.db, rc);
@@ -1264,6 +1280,7 @@ bool FileInstance::commitTransaction() {
     int rc = sql::exec(s.db, "COMMIT");
     if (rc == SQLITE_OK) {
         s.explicitTx = false;
+        sql::exec(s.db, kNormalCache);
         return true;
     }
     std::string e = sql::errorText(s.db, rc);
@@ -1275,6 +1292,7 @@ bool FileInstance::commitTransaction() {
 void FileInstance::rollbackTransaction() {
     if (!storage_ || !storage_->explicitTx) return;
     sql::exec(storage_->db, "ROLLBACK");
+    sql::exec(storage_->db, kNormalCache);
     storage_->explicitTx = false;
     reservedRow_ = 0;
     cursor_->settle(layout_.structSize);

@@ -2,6 +2,9 @@
 // used without being opened, and the counting of related files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine_support.h"
 
 namespace tolvera::test {
@@ -180,6 +183,26 @@ TEST_F(EngineOpening, AKeyThatCannotBeBuiltIsFatal) {
     EXPECT_EQ(s.sink.titles().front(), "Invalid Key");
     RawDb raw(file());
     EXPECT_EQ(raw.number("SELECT count(*) FROM KUFPED"), 2); // the data are kept
+}
+
+TEST_F(EngineOpening, StationsCreatingTheFileAtTheSameTimeAllOpenIt) {
+    constexpr int kStations = 8;
+    std::atomic<bool> go{false};
+    std::atomic<int> added{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kStations; ++i) {
+        threads.emplace_back([&, i] {
+            TestStation st{dir.path()};
+            while (!go) std::this_thread::yield();
+            st.KU.open();
+            fillKu(st.KU, 1, i + 1);
+            if (st.KU.insert()) ++added;
+        });
+    }
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(s.sink.shown.empty()) << s.sink.titles().front();
+    EXPECT_EQ(added.load(), kStations);
 }
 
 TEST_F(EngineOpening, UsingAFileThatWasNotOpenedIsFatal) {
