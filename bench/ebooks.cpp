@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 
@@ -30,7 +30,7 @@ constexpr int kCompany = 5;
 class QuietSink : public MessageSink {
 public:
     Button show(const Message& m) override {
-        if (m.text != kEbookDone) ++others;
+        if (m.text != kEbookDone && ++others <= 5) std::fprintf(stderr, "message: %s: %s\n", m.title.c_str(), m.text.c_str());
         return m.defaultButton;
     }
     int others = 0;
@@ -137,63 +137,80 @@ void BM_WriterEKUF(benchmark::State& state) {
 }
 
 // The same rows of the same file, each column read, nothing else done.
+std::int64_t rawRead(const fs::path& dir) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "KUFPED.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM KUFPED WHERE KU_PRE = ?1 ORDER BY KU_PRE, KU_RED", -1, &s, nullptr);
+    sqlite3_bind_int(s, 1, kCompany);
+    std::int64_t rows = 0, sum = 0;
+    const int n = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(s, i) == SQLITE_TEXT)
+                sum += sqlite3_column_bytes(s, i);
+            else
+                sum += sqlite3_column_int64(s, i);
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
 void BM_RawRead(benchmark::State& state) {
     Books& b = books();
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((b.dir / "KUFPED.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM KUFPED WHERE KU_PRE = ?1 ORDER BY KU_PRE, KU_RED", -1, &s, nullptr);
-        sqlite3_bind_int(s, 1, kCompany);
-        rows = 0;
-        std::int64_t sum = 0;
-        const int n = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(s, i) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(s, i);
-                else
-                    sum += sqlite3_column_int64(s, i);
-            }
-            ++rows;
-        }
-        benchmark::DoNotOptimize(sum);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
+    for (auto _ : state) rows = rawRead(b.dir);
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Both in turn within each iteration, so that whatever else the machine is
+// doing weighs on both alike; the ratio is of their summed times.
+double gRatio = 0;
+void BM_WriterOverRaw(benchmark::State& state) {
+    Books& b = books();
+    QuietSink sink;
+    errors().setSink(&sink);
+    G1.W1_PRE = kCompany;
+    G1.W1_DATOD = *Date::fromYmd(2012, 3, 1);
+    G1.W1_DATDO = *Date::fromYmd(2012, 3, 31);
+    double raw = 0, writer = 0;
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        rawRead(b.dir);
+        auto t1 = clock::now();
+        Station st(b.dir);
+        EbookParams p;
+        p.W1_BRD = 1;
+        if (!FormiranjeEKUF(st, p).written) state.SkipWithError("e-KUF not written");
+        auto t2 = clock::now();
+        raw += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        writer += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    errors().setSink(nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = raw / n;
+    state.counters["writer_ms"] = writer / n;
+    state.counters["writer/raw"] = gRatio = writer / raw;
 }
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriterEKUF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each benchmark's time per iteration for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_WriterOverRaw)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     books();
-    RatioReporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    double raw = 0, writer = 0;
-    for (const auto& [name, t] : rep.times) {
-        if (name.starts_with("BM_RawRead")) raw = t;
-        if (name.starts_with("BM_WriterEKUF")) writer = t;
-    }
-    if (raw > 0 && writer > 0)
+    benchmark::RunSpecifiedBenchmarks();
+    if (gRatio > 0)
         std::printf("\ne-KUF of %d records in a KUF file of %d: writer/raw = %.2f (goal <= 2)\n", kPerCompany,
-                    kCompanies * kPerCompany, writer / raw);
+                    kCompanies * kPerCompany, gRatio);
     benchmark::Shutdown();
     return 0;
 }

@@ -49,12 +49,13 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
         const Decimal amounts[11] = {ki.KI_IZN, ki.KI_IZP, ki.KI_IZI, ki.KI_OSP, ki.KI_OSN, ki.KI_IPO,
                                      ki.KI_IPN, ki.KI_IPD, ki.KI_IFB, ki.KI_IRS, ki.KI_IDB};
         Line l("2");
+        l.reserve(320);
         l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF)
-          << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view())
-          << dateForm(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
+          << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        l.date(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
         for (int i = 0; i < 11; ++i) {
             totals[i].add(amounts[i]);
-            l << amount(amounts[i]);
+            l.amount(amounts[i]);
         }
         if (!out.add(l.str())) return result;
         ++result.W1_BRSSL;

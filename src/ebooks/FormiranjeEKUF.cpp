@@ -53,12 +53,13 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         const Decimal amounts[9] = {ku.KU_INP, ku.KU_IZN, ku.KU_IZP, ku.KU_IUP, ku.KU_UPO,
                                     ku.KU_UPN, ku.KU_IFB, ku.KU_IRS, ku.KU_IDB};
         Line l("2");
+        l.reserve(320);
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF)
-          << trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view())
-          << dateForm(declaration ? ku.KU_DJC : ku.KU_DAD) << dateForm(ku.KU_DAP) << (partner ? *partner : kNoPartner);
+          << trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        l.date(declaration ? ku.KU_DJC : ku.KU_DAD).date(ku.KU_DAP) << (partner ? *partner : kNoPartner);
         for (int i = 0; i < 9; ++i) {
             totals[i].add(amounts[i]);
-            l << amount(amounts[i]);
+            l.amount(amounts[i]);
         }
         if (!out.add(l.str())) return result;
         ++result.W1_BRSSL;

@@ -12,13 +12,37 @@ std::string twoDigits(int v) {
     return s;
 }
 
-std::string dateForm(Date d) {
-    if (d.isNull()) return {};
+void appendDate(std::string& out, Date d) {
+    if (d.isNull()) return;
     const int y = d.year(), m = d.month(), day = d.day();
-    if (y > 9999) return d.iso();
-    char b[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
-                  char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
-    return std::string(b, 10);
+    const char b[10] = {char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                        char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
+    out.append(b, 10);
+}
+
+std::string dateForm(Date d) {
+    std::string s;
+    appendDate(s, d);
+    return s;
+}
+
+void appendAmount(std::string& out, Decimal d) {
+    const std::int64_t c = d.cents();
+    std::uint64_t v = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    char b[24];
+    char* e = b + sizeof b;
+    char* p = e;
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (c < 0) *--p = '-';
+    out.append(p, static_cast<std::size_t>(e - p));
 }
 
 std::string trimmed(std::string_view cp1250) {

@@ -10,12 +10,21 @@
 
 namespace tolvera::ebooks {
 
+// The forms below, appended to `out`: the hot path builds one line with
+// no text of its own per field.
+void appendAmount(std::string& out, Decimal d);
+void appendDate(std::string& out, Date d);
+
 // "03" for 3; a value of three digits or more is written whole.
 std::string twoDigits(int v);
 // yyyy-mm-dd; an empty date is an empty field.
 std::string dateForm(Date d);
 // "-80.00", "1234567.89": no grouping; never cut, however wide.
-inline std::string amount(Decimal d) { return d.plain(); }
+inline std::string amount(Decimal d) {
+    std::string s;
+    appendAmount(s, d);
+    return s;
+}
 // Leading and trailing blanks removed. A line break inside a stored text
 // would split the line in two, so it is written as a blank.
 std::string trimmed(std::string_view cp1250);
@@ -44,6 +53,17 @@ public:
         s_ += field;
         return *this;
     }
+    Line& amount(Decimal d) {
+        s_ += ';';
+        appendAmount(s_, d);
+        return *this;
+    }
+    Line& date(Date d) {
+        s_ += ';';
+        appendDate(s_, d);
+        return *this;
+    }
+    void reserve(std::size_t n) { s_.reserve(n); }
     const std::string& str() const { return s_; }
 private:
     std::string s_;
