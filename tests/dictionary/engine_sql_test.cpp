@@ -37,10 +37,15 @@ TEST(EngineSql, KeyOrderReadsSeekTheirIndex) {
                 SCOPED_TRACE(sqlText + "\n" + plan);
                 // With every component equal the planner may take the unique
                 // primary key instead, which finds at most one record anyway.
-                if (eq < n) EXPECT_NE(plan.find(index), std::string::npos);
-                else EXPECT_NE(plan.find("USING INDEX"), std::string::npos);
+                if (eq < n) {
+                    EXPECT_NE(plan.find(index), std::string::npos);
+                } else {
+                    EXPECT_NE(plan.find("USING INDEX"), std::string::npos);
+                }
                 EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
-                if (eq > 0 || b != Bound::None) EXPECT_NE(plan.find("SEARCH"), std::string::npos);
+                if (eq > 0 || b != Bound::None) {
+                    EXPECT_NE(plan.find("SEARCH"), std::string::npos);
+                }
             }
         }
     }
