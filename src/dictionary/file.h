@@ -67,9 +67,14 @@ public:
     // after them, previous() the last at or before them.
     void setFrom(int key, int components = -1);
     // Reads the following / preceding record into the buffer; false at the
-    // end of the file or on an error (after its message).
+    // end of the file or on an error (after its message). At the end the
+    // place stays at the last record read. Records are read ahead in small
+    // batches, so no read lock is held between calls.
     bool next();
     bool previous();
+    // After next() or previous() returned false: true when an error ended
+    // the read, not the end of the file (a walk that must be complete).
+    bool readFailed() const { return readFailed_; }
     // Reads again, by its row, the record last read; false and "Record
     // Retrieval Error" when another station deleted it meanwhile.
     bool reread();
@@ -105,7 +110,8 @@ public:
     void releaseReserved();
 
     // --- text files ---
-    // Appends the buffer's single field as a new last line (Windows-1250, CR LF).
+    // Appends the buffer's single field as a new last line (Windows-1250, CR LF);
+    // insert() on a text file does the same.
     bool append();
     // Empties the text file.
     bool truncate();
@@ -148,6 +154,7 @@ private:
     int count_ = 0;
     int key_ = -1;
     std::int64_t row_ = 0, rev_ = 0, reservedRow_ = 0;
+    bool readFailed_ = false;
     std::unique_ptr<Storage> storage_;
     struct Cursor;
     std::unique_ptr<Cursor> cursor_;
