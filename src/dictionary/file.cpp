@@ -813,14 +813,22 @@ bool FileInstance::fill(int dir) {
 }
 
 bool FileInstance::step(int dir) {
-    if (!usable() || !storage_->db) return false;
+    readFailed_ = false;
+    if (!usable() || !storage_->db) {
+        readFailed_ = true;
+        return false;
+    }
     if (key_ < 0) {
         if (layout_.keys.empty()) return false;
         set(std::max(layout_.primaryKey(), 0));
     }
     auto& c = *cursor_;
     if (c.dir != dir || c.pos >= c.n) {
-        if (!fill(dir) || c.n == 0) return false;
+        if (!fill(dir)) {
+            readFailed_ = true;
+            return false;
+        }
+        if (c.n == 0) return false;
     }
     const std::size_t size = layout_.structSize;
     std::memcpy(buffer_, c.images.data() + c.pos * size, size);
