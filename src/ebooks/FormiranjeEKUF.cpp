@@ -66,6 +66,13 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         if (p.onLine) p.onLine(result.W1_BRSSL);
     }
 
+    // A read error must not pass for the end of the book: the file would
+    // lack the rest of the period.
+    if (ku.readFailed()) {
+        out.fail("Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
+        return result;
+    }
+
     Line closing("3");
     for (const auto& t : totals) closing << t.text();
     closing << std::to_string(result.W1_BRSSL);

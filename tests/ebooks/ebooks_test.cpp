@@ -290,6 +290,42 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// A book that cannot be read to its end gives no file: a read error is not
+// the end of the period.
+TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
+    company(7, "4400");
+    st->KU.open();
+    {
+        Transaction t(st->KU);
+        for (int red = 1; red <= 200; ++red) {
+            st->KU = kuf(7, red, 1, "U", "02.03.2012", "02.03.2012", 101);
+            ASSERT_TRUE(st->KU.insert());
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    st->KU.close();
+    select(7, "01.03.2012", "31.03.2012");
+    auto p = params(1);
+    // After the first line the book's file is spoilt under the reader, so
+    // the next batch it reads fails.
+    const fs::path book = data.path() / "KUFPED.sqlite";
+    p.onLine = [&](std::int32_t n) {
+        if (n == 1) writeBytes(book, std::string(fs::file_size(book), '\0'));
+    };
+
+    EbookResult r = FormiranjeEKUF(*st, p);
+
+    EXPECT_FALSE(r.written);
+    EXPECT_GT(r.W1_BRSSL, 0);
+    EXPECT_LT(r.W1_BRSSL, 200);
+    auto texts = shown();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "E-KUF nije kreiran. Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
+    EXPECT_FALSE(fs::exists(folder / "4400_1203_1_01.csv"));
+    EXPECT_EQ(readBytes(st->KUFN.path()), "");
+}
+
 // Two windows writing the same book at once share its work file; neither
 // may carry the other's lines.
 TEST_F(EbookTest, TwoRunsAtOnceEachGiveTheirOwnWholeFile) {
