@@ -297,7 +297,7 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
     st->KU.open();
     {
         Transaction t(st->KU);
-        for (int red = 1; red <= 200; ++red) {
+        for (int red = 1; red <= 2000; ++red) {
             st->KU = kuf(7, red, 1, "U", "02.03.2012", "02.03.2012", 101);
             ASSERT_TRUE(st->KU.insert());
         }
@@ -307,7 +307,7 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
     select(7, "01.03.2012", "31.03.2012");
     auto p = params(1);
     // After the first line the book's file is spoilt under the reader, so
-    // the next batch it reads fails.
+    // the next batch it reads fails (more records than one batch holds).
     const fs::path book = data.path() / "KUFPED.sqlite";
     p.onLine = [&](std::int32_t n) {
         if (n == 1) writeBytes(book, std::string(fs::file_size(book), '\0'));
@@ -317,7 +317,7 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
 
     EXPECT_FALSE(r.written);
     EXPECT_GT(r.W1_BRSSL, 0);
-    EXPECT_LT(r.W1_BRSSL, 200);
+    EXPECT_LT(r.W1_BRSSL, 2000);
     auto texts = shown();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "E-KUF nije kreiran. Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
