@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -164,6 +165,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     auto* top = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus); // the cursor starts in the first field, not on the tabs
     for (const BrowseTab& t : decl_.tabs) {
         auto* page = new QWidget;
         auto* row = new QHBoxLayout(page);

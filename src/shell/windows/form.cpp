@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -99,6 +100,7 @@ void FormWindow::build() {
     auto* top = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus); // the cursor starts in the first field, not on the tabs
     for (const FormTab& t : decl_.tabs) {
         auto* page = new QWidget;
         auto* grid = new QGridLayout(page);

@@ -150,8 +150,16 @@ bool KitWindow::open(Done done) {
     shown_ = true;
     // 9: the navigator's keys, last.
     nav_->setKeys(this);
-    if (auto* first = nextInFocusChain(); first && isAncestorOf(first) && !focusWidget())
-        first->setFocus(Qt::TabFocusReason);
+    if (!focusWidget()) {
+        // The first control that Tab would reach: the chain also holds
+        // widgets that take no focus (tab bars, labels).
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     return true;
 }
 

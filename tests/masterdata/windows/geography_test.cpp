@@ -190,6 +190,7 @@ TEST_F(Geography, InsertReservesTheNextCodeAndCancelLeavesNothing) {
     EXPECT_FALSE(b->isEnabled()); // the form blocks its browse
     EXPECT_EQ(f->windowTitle(), "Države"); // the form keeps its title
     EXPECT_EQ(entry(f, "DA_DRZ")->text(), "1");
+    EXPECT_EQ(f->focusWidget(), entry(f, "DA_DRZ")) << (f->focusWidget() ? f->focusWidget()->metaObject()->className() : "none"); // typing starts in the first field
     EXPECT_EQ(countryCodes(), std::vector<std::int32_t>({1})); // reserved at once
     f->cancelButton()->click(); // nothing changed: no question
     settle();
