@@ -239,7 +239,9 @@ TEST_F(EbookTest, FailedStepIsReportedAndLeavesNoHalfFile) {
         EXPECT_NE(last.find("Greška: "), std::string::npos) << last;
         // The old file, where there was one, is untouched; no copy is left.
         auto target = folder / "4400123456789_1203_2_01.csv";
-        if (fs::is_regular_file(target)) EXPECT_EQ(readBytes(target), "stari file\r\n");
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(readBytes(target), "stari file\r\n");
+        }
         EXPECT_FALSE(fs::is_regular_file(folder / "4400123456789_1203_2_01.csv.tmp"));
         EXPECT_EQ(readBytes(st->KIFN.path()), "");
     }
@@ -285,8 +287,9 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NE(texts[0].find(c.says), std::string::npos) << texts[0];
         EXPECT_FALSE(fs::exists(home.path() / "4400_1203_2_01.csv"));
-        if (fs::exists(folder))
+        if (fs::exists(folder)) {
             for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.path().extension() == ".csv") << e.path();
+        }
     }
 }
 
