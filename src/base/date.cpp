@@ -51,7 +51,7 @@ std::optional<Date> Date::fromYmd(int year, int month, int day) {
     return fromDayNumber(static_cast<std::int32_t>(daysFromCivil(year, month, day) - kDay1));
 }
 
-Date Date::today() {
+DateTime localDateTime() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -59,8 +59,15 @@ Date Date::today() {
 #else
     localtime_r(&t, &tm);
 #endif
-    return *fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    DateTime now;
+    now.date = Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).value_or(Date{});
+    now.hour = tm.tm_hour;
+    now.minute = tm.tm_min;
+    now.second = tm.tm_sec;
+    return now;
 }
+
+Date Date::today() { return localDateTime().date; }
 
 Date::Ymd Date::ymd() const {
     std::int64_t z = static_cast<std::int64_t>(n_) + kDay1 + 719468;

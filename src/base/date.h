@@ -43,4 +43,12 @@ private:
     std::int32_t n_ = 0;
 };
 
+// A date with the time of day (24-hour clock).
+struct DateTime {
+    Date date;
+    int hour = 0, minute = 0, second = 0;
+};
+// The local date and time now, both read at one instant.
+DateTime localDateTime();
+
 } // namespace tolvera

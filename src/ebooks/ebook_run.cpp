@@ -1,7 +1,5 @@
 #include "ebooks/ebook_run.h"
 
-#include <ctime>
-
 #include "base/text.h"
 #include "dictionary/error_manager.h"
 #include "dictionary/selection.h"
@@ -11,22 +9,6 @@
 namespace tolvera {
 
 const char* const kEbookDone = "Posao je korektno obavljen - kreiran je file";
-
-EbookClock localNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    EbookClock c;
-    c.date = Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).value_or(Date{});
-    c.hour = tm.tm_hour;
-    c.minute = tm.tm_min;
-    c.second = tm.tm_sec;
-    return c;
-}
 
 } // namespace tolvera
 
@@ -95,7 +77,7 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
         return false;
     }
 
-    r.now = p.clock ? p.clock() : localNow();
+    r.now = p.clock ? p.clock() : localDateTime();
     r.time = timeText(r.now.hour, r.now.minute, r.now.second);
     out.W1_VRI = r.time;
     if (p.onTime) p.onTime(r.time);

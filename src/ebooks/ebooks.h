@@ -19,12 +19,7 @@ namespace tolvera {
 class Station;
 
 // The moment a run takes for its header: today's date and the time of day.
-struct EbookClock {
-    Date date;
-    int hour = 0, minute = 0, second = 0;
-};
-// The local date and time now.
-EbookClock localNow();
+using EbookClock = DateTime;
 
 // What the electronic books window hands a writer besides the selection.
 // The callbacks run on the writer's thread (a worker, when the window runs
@@ -36,7 +31,7 @@ struct EbookParams {
     std::function<void(std::int32_t)> onLine;
     // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
     std::function<void(const std::string&)> onTime;
-    // The clock of the header; empty means localNow().
+    // The clock of the header; empty means localDateTime().
     std::function<EbookClock()> clock;
 };
 
