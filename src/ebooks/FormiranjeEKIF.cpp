@@ -1,7 +1,6 @@
 // The e-KIF: the company's outgoing invoices of the period, in invoice-date
 // order, one line each between a header and a closing line of totals.
 #include "base/text.h"
-#include "dictionary/error_manager.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_output.h"
@@ -14,20 +13,15 @@ using namespace ebooks;
 
 EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     EbookResult result;
-    RunStart run;
-    const std::string book = "E-KIF";
     OpenFiles files;
     files.open(st.KI);
     files.open(st.PPO);
     files.open(st.PKO);
-    if (!startRun(st, p, book, run, result)) return result;
+    RunStart run;
+    EbookOutput out(st.KIFN, st.KIFN.KFI_UKSL, "E-KIF");
+    if (!beginFile(st, p, '2', out, run, result)) return result;
 
-    EbookOutput out(st.KIFN, st.KIFN.KFI_UKSL, book);
-    if (!out.prepare()) return result;
-    result.file = submissionPath(out.folder(), run, '2', p.W1_BRD);
-    if (!out.add(headerLine(run, '2', p.W1_BRD))) return result;
-
-    Total totals[11];
+    Columns<11> columns;
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO);
@@ -53,29 +47,11 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
         l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF)
           << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
         l.date(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
-        for (int i = 0; i < 11; ++i) {
-            totals[i].add(amounts[i]);
-            l.amount(amounts[i]);
-        }
-        if (!out.add(l.str())) return result;
-        ++result.W1_BRSSL;
-        if (p.onLine) p.onLine(result.W1_BRSSL);
+        columns.add(l, amounts);
+        if (!addInvoiceLine(out, l, p, result)) return result;
     }
 
-    // A read error must not pass for the end of the book: the file would
-    // lack the rest of the period.
-    if (ki.readFailed()) {
-        out.fail("Čitanje knjige KIFPED je prekinuto greškom, pa file ne bi bio potpun.");
-        return result;
-    }
-
-    Line closing("3");
-    for (const auto& t : totals) closing << t.text();
-    closing << std::to_string(result.W1_BRSSL);
-    if (!out.add(closing.str()) || !out.publish(result.file)) return result;
-    result.written = true;
-    out.reset();
-    errors().notify(kEbookDone);
+    finishFile(out, ki.readFailed(), "KIFPED", columns.totals(), result);
     return result;
 }
 

@@ -2,7 +2,6 @@
 // order of their sequence numbers, one line each between a header and a
 // closing line of totals.
 #include "base/text.h"
-#include "dictionary/error_manager.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_output.h"
@@ -15,20 +14,15 @@ using namespace ebooks;
 
 EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
     EbookResult result;
-    RunStart run;
-    const std::string book = "E-KUF";
     OpenFiles files;
     files.open(st.KU);
     files.open(st.PPO);
     files.open(st.PKO);
-    if (!startRun(st, p, book, run, result)) return result;
+    RunStart run;
+    EbookOutput out(st.KUFN, st.KUFN.KFN_UKSL, "E-KUF");
+    if (!beginFile(st, p, '1', out, run, result)) return result;
 
-    EbookOutput out(st.KUFN, st.KUFN.KFN_UKSL, book);
-    if (!out.prepare()) return result;
-    result.file = submissionPath(out.folder(), run, '1', p.W1_BRD);
-    if (!out.add(headerLine(run, '1', p.W1_BRD))) return result;
-
-    Total totals[9];
+    Columns<9> columns;
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO);
@@ -57,29 +51,11 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF)
           << trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
         l.date(declaration ? ku.KU_DJC : ku.KU_DAD).date(ku.KU_DAP) << (partner ? *partner : kNoPartner);
-        for (int i = 0; i < 9; ++i) {
-            totals[i].add(amounts[i]);
-            l.amount(amounts[i]);
-        }
-        if (!out.add(l.str())) return result;
-        ++result.W1_BRSSL;
-        if (p.onLine) p.onLine(result.W1_BRSSL);
+        columns.add(l, amounts);
+        if (!addInvoiceLine(out, l, p, result)) return result;
     }
 
-    // A read error must not pass for the end of the book: the file would
-    // lack the rest of the period.
-    if (ku.readFailed()) {
-        out.fail("Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
-        return result;
-    }
-
-    Line closing("3");
-    for (const auto& t : totals) closing << t.text();
-    closing << std::to_string(result.W1_BRSSL);
-    if (!out.add(closing.str()) || !out.publish(result.file)) return result;
-    result.written = true;
-    out.reset();
-    errors().notify(kEbookDone);
+    finishFile(out, ku.readFailed(), "KUFPED", columns.totals(), result);
     return result;
 }
 

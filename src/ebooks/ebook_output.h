@@ -61,6 +61,7 @@ public:
     EbookOutput& operator=(const EbookOutput&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
+    const std::string& book() const { return book_; }
 
     // The e-book folder and the empty template "Bris_in.txt" (made when
     // missing), the work file opened and emptied. Two runs of one book in

@@ -5,6 +5,7 @@
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_output.h"
 
 namespace tolvera {
 
@@ -94,6 +95,35 @@ std::string headerLine(const RunStart& r, char kind, int fileNumber) {
 std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber) {
     std::string name = toUtf8(r.taxNumber) + "_" + r.period + "_" + kind + "_" + twoDigits(fileNumber) + ".csv";
     return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+bool beginFile(Station& st, const EbookParams& p, char kind, EbookOutput& out, RunStart& r, EbookResult& result) {
+    if (!startRun(st, p, out.book(), r, result)) return false;
+    if (!out.prepare()) return false;
+    result.file = submissionPath(out.folder(), r, kind, p.W1_BRD);
+    return out.add(headerLine(r, kind, p.W1_BRD));
+}
+
+bool addInvoiceLine(EbookOutput& out, const Line& l, const EbookParams& p, EbookResult& result) {
+    if (!out.add(l.str())) return false;
+    ++result.W1_BRSSL;
+    if (p.onLine) p.onLine(result.W1_BRSSL);
+    return true;
+}
+
+void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::span<const Total> totals,
+                EbookResult& result) {
+    if (readFailed) {
+        out.fail(std::string("Čitanje knjige ") + bookFile + " je prekinuto greškom, pa file ne bi bio potpun.");
+        return;
+    }
+    Line closing("3");
+    for (const auto& t : totals) closing << t.text();
+    closing << std::to_string(result.W1_BRSSL);
+    if (!out.add(closing.str()) || !out.publish(result.file)) return;
+    result.written = true;
+    out.reset();
+    errors().notify(kEbookDone);
 }
 
 } // namespace tolvera::ebooks

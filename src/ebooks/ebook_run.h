@@ -1,14 +1,19 @@
 #pragma once
 // What the e-KIF and e-KUF writers share: the start of a run (selection,
-// period, company, run time) and the header and file name built from it.
+// period, company, run time), the header and file name built from it, the
+// counting and totalling of the invoice lines and the end of the file.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <unordered_map>
 
 #include "base/date.h"
+#include "base/decimal.h"
 #include "dictionary/file.h"
 #include "dictionary/records/pkomit.h"
+#include "ebooks/ebook_forms.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera::ebooks {
@@ -32,6 +37,42 @@ std::string headerLine(const RunStart& r, char kind, int fileNumber);
 
 // <folder>/<tax number>_<YYMM>_<kind>_<NN>.csv
 std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber);
+
+class EbookOutput;
+
+// The run up to its first invoice line: startRun, the work file prepared,
+// the submission name in result.file and the header line written. False,
+// after its message, when the run cannot go on.
+bool beginFile(Station& st, const EbookParams& p, char kind, EbookOutput& out, RunStart& r, EbookResult& result);
+
+// The amount columns of a book: an invoice line ends with its N amounts,
+// and the closing line gives their totals.
+template <std::size_t N>
+class Columns {
+public:
+    // Appends the amounts to the line, in order, and adds them to the totals.
+    void add(Line& l, const Decimal (&amounts)[N]) {
+        for (std::size_t i = 0; i < N; ++i) {
+            totals_[i].add(amounts[i]);
+            l.amount(amounts[i]);
+        }
+    }
+    std::span<const Total> totals() const { return totals_; }
+private:
+    Total totals_[N];
+};
+
+// Writes one invoice line and counts it in result.W1_BRSSL, shown through
+// p.onLine.
+bool addInvoiceLine(EbookOutput& out, const Line& l, const EbookParams& p, EbookResult& result);
+
+// The end of a run, after the walk of `bookFile` (KIFPED, KUFPED). A read
+// error must not pass for the end of the book, so it leaves no file: the
+// file would lack the rest of the period. Otherwise the closing line
+// "3;<column totals>;<invoice lines>" is written, the file published, the
+// work file emptied and the success message shown.
+void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::span<const Total> totals,
+                EbookResult& result);
 
 // The partner's four fields of a line (name, seat, tax number cut to 12,
 // identification number cut to 13), read from PKOMIT once per partner and
