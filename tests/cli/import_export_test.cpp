@@ -2,49 +2,23 @@
 // working directory.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cctype>
 #include <string>
 
+#include "support/files.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tolvera {
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const std::string& name) { return std::string(TOLVERA_FIXTURES) + "/dictionary/fixtures/" + name; }
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using test::CliRun;
+using test::readBytes;
+using test::writeBytes;
 
-// Runs tolvera-cli with `args` (already quoted where needed) in `dir`.
-CliRun cli(const test::TempDir& dir, const std::string& args) {
-    const auto out = dir / ".stdout", err = dir / ".stderr";
-    std::string cmd = "cd '" + dir.path().string() + "' && '" + TOLVERA_CLI + "' " + args + " >'" + out.string() +
-                      "' 2>'" + err.string() + "'";
-    int st = std::system(cmd.c_str());
-    CliRun r;
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-}
-
-void write(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream o(p, std::ios::binary);
-    o << text;
-}
+CliRun cli(const test::TempDir& dir, const std::string& args) { return test::runCli(dir.path(), args); }
 
 TEST(CliImportExport, FixturesRoundTripThroughTheProgram) {
     for (const char* label : {"PPODAC", "PKOMIT", "KUFPED"}) {
@@ -52,7 +26,7 @@ TEST(CliImportExport, FixturesRoundTripThroughTheProgram) {
         std::string name = label;
         for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::string path = fixture(name + ".csv");
-        const std::string csv = slurp(path);
+        const std::string csv = readBytes(path);
         test::TempDir a, b;
         CliRun imp = cli(a, std::string("import ") + label + " '" + path + "'");
         EXPECT_EQ(imp.code, 0) << imp.err;
@@ -63,7 +37,7 @@ TEST(CliImportExport, FixturesRoundTripThroughTheProgram) {
         EXPECT_TRUE(std::filesystem::exists(a / (std::string(label) + ".sqlite")));
 
         // Export, then import into an empty directory: the same records.
-        write(b / "again.csv", exp.out);
+        writeBytes(b / "again.csv", exp.out);
         ASSERT_EQ(cli(b, std::string("import ") + label + " again.csv").code, 0);
         EXPECT_EQ(cli(b, std::string("export ") + label).out, csv);
     }
@@ -71,12 +45,12 @@ TEST(CliImportExport, FixturesRoundTripThroughTheProgram) {
 
 TEST(CliImportExport, RefusedImportStoresNothingAndSaysWhere) {
     test::TempDir d;
-    write(d / "first.csv", "KU_PRE;KU_RED;KU_BRJ\r\n5;1;Šećer\r\n5;2;Žito\r\n");
+    writeBytes(d / "first.csv", "KU_PRE;KU_RED;KU_BRJ\r\n5;1;Šećer\r\n5;2;Žito\r\n");
     ASSERT_EQ(cli(d, "import KUFPED first.csv").code, 0);
     const std::string before = cli(d, "export KUFPED").out;
 
     // A new record, then one with an existing primary key.
-    write(d / "dup.csv", "KU_PRE;KU_RED\r\n5;3\r\n5;2\r\n");
+    writeBytes(d / "dup.csv", "KU_PRE;KU_RED\r\n5;3\r\n5;2\r\n");
     CliRun r = cli(d, "import KUFPED dup.csv");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -84,13 +58,13 @@ TEST(CliImportExport, RefusedImportStoresNothingAndSaysWhere) {
     EXPECT_NE(r.err.find("nothing was stored"), std::string::npos) << r.err;
     EXPECT_EQ(cli(d, "export KUFPED").out, before);
 
-    write(d / "bad.csv", "KU_PRE;KU_RED;KU_DAD\r\n5;4;01.01.2012\r\n5;5;32.01.2012\r\n");
+    writeBytes(d / "bad.csv", "KU_PRE;KU_RED;KU_DAD\r\n5;4;01.01.2012\r\n5;5;32.01.2012\r\n");
     r = cli(d, "import KUFPED bad.csv");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("line 3, KU_DAD \"32.01.2012\""), std::string::npos) << r.err;
     EXPECT_EQ(cli(d, "export KUFPED").out, before);
 
-    write(d / "field.csv", "KU_PRE;KU_XYZ\r\n5;4\r\n");
+    writeBytes(d / "field.csv", "KU_PRE;KU_XYZ\r\n5;4\r\n");
     r = cli(d, "import KUFPED field.csv");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("KU_XYZ"), std::string::npos) << r.err;
@@ -115,7 +89,7 @@ TEST(CliImportExport, UsageAndHelp) {
         EXPECT_EQ(r.code == 0, c.ok);
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
-    write(d / "x.csv", "A\r\n1\r\n");
+    writeBytes(d / "x.csv", "A\r\n1\r\n");
     CliRun r = cli(d, "import NOSUCH x.csv");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("unknown file label \"NOSUCH\""), std::string::npos) << r.err;

@@ -2,16 +2,14 @@
 // month of invoices, write both e-books, open the files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/decimal.h"
+#include "support/files.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::test {
@@ -19,19 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const std::string& rel) { return (fs::path(TOLVERA_FIXTURES) / "ebooks" / rel).string(); }
-
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
 
 std::vector<std::string> split(const std::string& s, const std::string& sep) {
     std::vector<std::string> parts;
@@ -49,7 +35,7 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
 
 class NewUser : public ::testing::Test {
 protected:
-    TempDir work, home, io;
+    TempDir work, home;
     fs::path folder;
 
     void SetUp() override {
@@ -58,17 +44,7 @@ protected:
     }
     void TearDown() override { unsetenv("TOLVERA_FOLDER"); }
 
-    // Paths here are our own temporary ones and the fixtures': no quotes in them.
-    CliRun cli(const std::string& args) {
-        std::string cmd = "cd '" + work.path().string() + "' && '" TOLVERA_CLI "' " + args + " >'" +
-                          (io / "out").string() + "' 2>'" + (io / "err").string() + "'";
-        int rc = std::system(cmd.c_str());
-        CliRun r;
-        r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = readBytes(io / "out");
-        r.err = readBytes(io / "err");
-        return r;
-    }
+    CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 
     void importAll() {
         for (const char* label : {"PPODAC", "PKOMIT", "KIFPED", "KUFPED"}) {

@@ -15,6 +15,7 @@
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebooks.h"
+#include "support/files.h"
 #include "support/scripted_sink.h"
 #include "support/temp_dir.h"
 
@@ -24,16 +25,6 @@ inline Decimal D(const char* s) { return *Decimal::parsePlain(s); }
 inline Date Day(const char* dmy) { return *Date::parseDmy(dmy); }
 inline std::string W(const char* utf8) { return *toCp1250(utf8); }
 
-inline std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 inline std::string golden(const std::string& name) {
     auto p = std::filesystem::path(TOLVERA_FIXTURES) / "ebooks" / "golden" / name;
     EXPECT_TRUE(std::filesystem::exists(p)) << p;

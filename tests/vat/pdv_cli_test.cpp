@@ -1,13 +1,10 @@
 // tolvera-cli pdv: books imported from CSV, the return printed as CSV.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/files.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::test {
@@ -15,36 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
-
 class PdvCli : public ::testing::Test {
 protected:
     TempDir work, io;
 
-    // Paths are our own temporary ones: no quotes in them.
-    CliRun cli(const std::string& args) {
-        std::string cmd = "cd '" + work.path().string() + "' && '" TOLVERA_CLI "' " + args + " >'" +
-                          (io / "out").string() + "' 2>'" + (io / "err").string() + "'";
-        int rc = std::system(cmd.c_str());
-        CliRun r;
-        r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = readBytes(io / "out");
-        r.err = readBytes(io / "err");
-        return r;
-    }
+    CliRun cli(const std::string& args) { return runCli(work.path(), args); }
     void import(const std::string& label, const std::string& csv) {
         fs::path f = io / (label + ".csv");
-        std::ofstream(f, std::ios::binary) << csv;
+        writeBytes(f, csv);
         CliRun r = cli("import " + label + " '" + f.string() + "'");
         ASSERT_EQ(r.code, 0) << label << ": " << r.err;
     }
