@@ -149,14 +149,8 @@ KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings&
     }
     // Selected by the date of receipt, which no key holds: every record of
     // the company is read in invoice-date order and filtered.
-    OpenForRun open(st.KU);
-    st.KU.KU_PRE = s.period.company;
-    st.KU.setFrom(KUFPED::KeyKUKDATFAKT, 1);
-    while (st.KU.next()) {
-        if (st.KU.KU_PRE != s.period.company) break;
-        if (!kufPrinted(st.KU, s.period, b)) continue;
-        if (!printer(st.KU)) break;
-    }
+    forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
+                     [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
     return printer.res;
 }
 

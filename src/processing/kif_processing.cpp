@@ -10,17 +10,11 @@ bool kifListed(const KIFPED& r, const Period& p) {
 }
 
 std::int64_t forEachKifListed(Station& st, const Period& p, const std::function<bool(const KIFPED&)>& row) {
-    OpenForRun open(st.KI);
-    st.KI.KI_PRE = p.company;
-    st.KI.KI_DAD = p.from;
-    // Company and date only: every ordinal of the first day is included.
-    st.KI.setFrom(KIFPED::KeyKIFDATUM, 2);
     std::int64_t n = 0;
-    while (st.KI.next()) {
-        if (st.KI.KI_PRE != p.company || st.KI.KI_DAD > p.to) break;
+    forEachDated(st.KI, KIFPED::KeyKIFDATUM, &KIFPED::KI_PRE, &KIFPED::KI_DAD, p, [&](const KIFPED& r) {
         ++n;
-        if (!row(st.KI)) break;
-    }
+        return row(r);
+    });
     return n;
 }
 

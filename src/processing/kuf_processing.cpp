@@ -40,18 +40,12 @@ bool kufListed(const KUFPED& r, const Period& p, KufList l) {
 
 std::int64_t forEachKufListed(Station& st, const Period& p, KufList l,
                               const std::function<bool(const KUFPED&)>& row) {
-    OpenForRun open(st.KU);
-    st.KU.KU_PRE = p.company;
-    st.KU.KU_DAO = p.from;
-    // Company and date only: every ordinal of the first day is included.
-    st.KU.setFrom(KUFPED::KeyKUKDATUM, 2);
     std::int64_t n = 0;
-    while (st.KU.next()) {
-        if (st.KU.KU_PRE != p.company || st.KU.KU_DAO > p.to) break;
-        if (!kindListed(st.KU, l)) continue;
+    forEachDated(st.KU, KUFPED::KeyKUKDATUM, &KUFPED::KU_PRE, &KUFPED::KU_DAO, p, [&](const KUFPED& r) {
+        if (!kindListed(r, l)) return true;
         ++n;
-        if (!row(st.KU)) break;
-    }
+        return row(r);
+    });
     return n;
 }
 

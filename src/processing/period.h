@@ -1,6 +1,7 @@
 #pragma once
-// The company and period a list, printout or return works on, and a guard
-// that keeps a file open for the length of one run.
+// The company and period a list, printout or return works on, a guard that
+// keeps a file open for the length of one run, and the two walks over one
+// company's records that the lists, printouts and the VAT return make.
 #include <cstdint>
 
 #include "base/date.h"
@@ -30,5 +31,36 @@ public:
 private:
     FileInstance& f_;
 };
+
+// The company's records dated in the period, in the order of `key`, whose
+// first two components are the company (`company`) and the date (`date`).
+// Each is read into `f` and handed to `row`, which returns false to stop.
+template <class R, class Row>
+void forEachDated(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*date, const Period& p, Row&& row) {
+    OpenForRun open(f);
+    f.*company = p.company;
+    f.*date = p.from;
+    // Company and date only: every ordinal of the first day is included.
+    f.setFrom(key, 2);
+    while (f.next()) {
+        if (f.*company != p.company || f.*date > p.to) break;
+        if (!row(static_cast<const R&>(f))) break;
+    }
+}
+
+// Every record of the company `code`, in the order of `key`, whose first
+// component is the company (`company`): for a selection that no key holds,
+// which `row` makes itself. Each is read into `f` and handed to `row`, which
+// returns false to stop.
+template <class R, class Row>
+void forEachOfCompany(File<R>& f, Key<R> key, std::int32_t R::*company, std::int32_t code, Row&& row) {
+    OpenForRun open(f);
+    f.*company = code;
+    f.setFrom(key, 1);
+    while (f.next()) {
+        if (f.*company != code) break;
+        if (!row(static_cast<const R&>(f))) break;
+    }
+}
 
 } // namespace tolvera

@@ -87,7 +87,7 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
         return !c.cancelled;
     };
     try {
-        OpenForRun ku(st.KU), kon(st.KON2);
+        OpenForRun kon(st.KON2);
 
         // KIF: the company's records dated in the period, by KI:KeyKIFDATUM.
         forEachKifListed(st, period, [&](const KIFPED& r) {
@@ -98,14 +98,12 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
 
         // KUF: selected by the date of receipt, which no key holds, so every
         // record of the company is read (KU:KeyKUKDATFAKT) and filtered.
-        st.KU.KU_PRE = req.company;
-        st.KU.setFrom(KUFPED::KeyKUKDATFAKT, 1);
-        while (st.KU.next()) {
-            if (st.KU.KU_PRE != req.company) break;
-            if (!period.contains(st.KU.KU_DAP)) continue;
-            sums.addKuf(st.KU);
-            if (!taken()) return c;
-        }
+        forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, req.company, [&](const KUFPED& r) {
+            if (!period.contains(r.KU_DAP)) return true;
+            sums.addKuf(r);
+            return taken();
+        });
+        if (c.cancelled) return c;
 
         // The responsible person; none when the company has no KONROB record.
         std::string person;
