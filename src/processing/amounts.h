@@ -1,6 +1,7 @@
 #pragma once
 // Moving an exact running sum into a total of fixed width: a sum that does
 // not fit is refused with a message naming it, never cut.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,14 @@ bool storeTotal(Dec<B>& out, Decimal value, std::string_view label, std::string&
     out = value;
     return true;
 }
+
+// A list's totals, as wide as the window's fields, and how they were made.
+template <class Totals>
+struct TotalsResult {
+    Totals totals;         // all 0 when refused
+    std::int64_t rows = 0; // records summed
+    std::string refusal;   // set when a sum does not fit its total
+    bool ok() const { return refusal.empty(); }
+};
 
 } // namespace tolvera

@@ -7,6 +7,7 @@
 
 #include "base/decimal.h"
 #include "dictionary/records/kifped.h"
+#include "processing/amounts.h"
 #include "processing/period.h"
 
 namespace tolvera {
@@ -36,12 +37,7 @@ struct KifTotals {
     Dec<6> W1_OSP, W1_OSN, W1_IPO, W1_IPN, W1_IPD, W1_IFB, W1_IRS, W1_IDB;
 };
 
-struct KifTotalsResult {
-    KifTotals totals;      // all 0 when refused
-    std::int64_t rows = 0; // records summed
-    std::string refusal;   // set when a sum does not fit its total
-    bool ok() const { return refusal.empty(); }
-};
+using KifTotalsResult = TotalsResult<KifTotals>;
 
 // Stores exact sums into the totals; a sum that does not fit refuses them all.
 KifTotalsResult kifTotalsFrom(const KifSums& sums, std::int64_t rows);

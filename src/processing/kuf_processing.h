@@ -8,6 +8,7 @@
 
 #include "base/decimal.h"
 #include "dictionary/records/kufped.h"
+#include "processing/amounts.h"
 #include "processing/period.h"
 
 namespace tolvera {
@@ -46,12 +47,7 @@ struct KufTotals {
     Dec<6> W1_IZP, W1_IUP, W1_UPO, W1_UPN;
 };
 
-struct KufTotalsResult {
-    KufTotals totals;      // all 0 when refused
-    std::int64_t rows = 0; // records summed
-    std::string refusal;   // set when a sum does not fit its total
-    bool ok() const { return refusal.empty(); }
-};
+using KufTotalsResult = TotalsResult<KufTotals>;
 
 KufTotalsResult kufTotalsFrom(const KufSums& sums, std::int64_t rows);
 
