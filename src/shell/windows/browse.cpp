@@ -204,7 +204,9 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
         int chars = c.chars > 0 ? c.chars : std::max<int>(pic.width(), static_cast<int>(c.heading.size()));
         chars = std::min(chars, 40);
-        int w = fontMetrics().averageCharWidth() * std::max(chars, 4) + 16;
+        // Letters of names are wider than the font's average character.
+        const int perChar = std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('n')));
+        int w = std::max(perChar * std::max(chars, 4), fontMetrics().horizontalAdvance(qs(c.heading))) + 16;
         list_->setColumnWidth(int(i), w);
     }
 
@@ -273,6 +275,12 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
     tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    // Escape leaves a selection list without a pick.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (selecting()) frameWidget()->close();
+    });
     list_->setFocus();
     resize(decl_.size);
 }
@@ -313,9 +321,14 @@ void BrowseWindow::updateButtons() {
 }
 
 void BrowseWindow::updateScroll() {
-    int v = model_->atStart() ? 0 : model_->atEnd() ? 100 : 50;
-    if (model_->atStart() && model_->atEnd()) v = 0;
-    scroll_->setSliderPosition(v);
+    // Where the page is, told by the ends alone (counting the records
+    // before it would cost a walk through the key).
+    if (model_->atStart() && model_->atEnd()) {
+        scroll_->setRange(0, 0); // all in sight: the thumb fills the bar
+        return;
+    }
+    scroll_->setRange(0, 100);
+    scroll_->setSliderPosition(model_->atStart() ? 0 : model_->atEnd() ? 100 : 50);
 }
 
 void BrowseWindow::setTab(int i) {

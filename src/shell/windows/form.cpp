@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -162,7 +163,27 @@ void FormWindow::build() {
         grid->setColumnStretch(1, 1);
         tabs_->addTab(page, qs(t.caption));
     }
+    // Every tab in sight, so the form is as wide as its tab bar.
+    tabs_->setUsesScrollButtons(false);
     top->addWidget(tabs_, 1);
+    // The tabs by keyboard, with the cursor into the first field of the
+    // tab: Ctrl+PgDn to the next, Ctrl+PgUp to the previous.
+    auto tabKey = [this](QKeySequence k, int step) {
+        auto* sc = new QShortcut(k, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, [this, step] {
+            const int n = tabs_->count();
+            if (n < 2) return;
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + n) % n);
+            focusFirst(tabs_->currentWidget());
+        });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+    // Escape is the cancel button, with its questions.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { cancel(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     ok_ = makeButton(qs(decl_.ok), this);

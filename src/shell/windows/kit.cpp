@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -40,7 +41,28 @@ void setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }
 const std::filesystem::path& dataDir() { return dataDirRef(); }
 ThreadPtr newThread() { return std::make_shared<WindowThread>(std::make_unique<Station>(dataDir())); }
 
-void setArea(QMdiArea* a) { areaRef() = a; }
+namespace {
+// The sub-window active before the current one: where the user came from.
+QPointer<QMdiSubWindow>& previousActive() {
+    static QPointer<QMdiSubWindow> p;
+    return p;
+}
+QPointer<QMdiSubWindow>& currentActive() {
+    static QPointer<QMdiSubWindow> c;
+    return c;
+}
+} // namespace
+
+void setArea(QMdiArea* a) {
+    if (a && a != areaRef().data()) {
+        QObject::connect(a, &QMdiArea::subWindowActivated, a, [](QMdiSubWindow* s) {
+            if (!s || s == currentActive().data()) return;
+            previousActive() = currentActive();
+            currentActive() = s;
+        });
+    }
+    areaRef() = a;
+}
 QMdiArea* area() { return areaRef().data(); }
 
 QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -138,10 +160,20 @@ bool KitWindow::open(Done done) {
         sub_->setWindowTitle(windowTitle());
         sub_->setWindowIcon(QApplication::windowIcon());
         if (!resizable()) sub_->setWindowFlags(sub_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-        sub_->resize(sub_->sizeHint());
+        // The size the window asked for (a browse's declared size), in its frame.
+        const QSize extra = sub_->sizeHint() - sizeHint();
+        const QSize want = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : sizeHint();
+        sub_->resize(want + extra);
+        // A window blocked by its form or selection list hands the
+        // activation on to it, so the user lands where the keys work.
+        connect(a, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+            if (!s || s != sub_ || !child_) return;
+            QPointer<QMdiSubWindow> from = previousActive();
+            QMetaObject::invokeMethod(this, [this, from] { passActivation(from.data()); }, Qt::QueuedConnection);
+        });
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(sizeHint());
+        if (!testAttribute(Qt::WA_Resized)) resize(sizeHint());
     }
     // 7: after the window exists.
     afterOpen();
@@ -150,17 +182,22 @@ bool KitWindow::open(Done done) {
     shown_ = true;
     // 9: the navigator's keys, last.
     nav_->setKeys(this);
-    if (!focusWidget()) {
-        // The first control that Tab would reach: the chain also holds
-        // widgets that take no focus (tab bars, labels).
-        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-            if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
+    if (!focusWidget()) focusFirst(this);
+    return true;
+}
+
+bool focusFirst(QWidget* container) {
+    // The first control that Tab would reach: the chain also holds widgets
+    // that take no focus (labels) and the tab bars with their scroll arrows.
+    for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
+        const bool onTabBar = qobject_cast<QTabBar*>(w) || qobject_cast<QTabBar*>(w->parentWidget());
+        if (container->isAncestorOf(w) && !onTabBar && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(container->window())) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 std::optional<Placement> readPlacement(const std::string& procedure, bool resizable) {
@@ -198,7 +235,21 @@ void savePlacement(QWidget* f, const std::string& procedure, bool resizable) {
     writePlacement(procedure, p, resizable);
 }
 
-void KitWindow::restorePlacement() { kit::restorePlacement(frameWidget(), procedure_, resizable()); }
+void KitWindow::restorePlacement() {
+    kit::restorePlacement(frameWidget(), procedure_, resizable());
+    // Inside the frame as far as it fits: a window placed when the frame
+    // was larger (or grown since) is not left half out of sight.
+    if (sub_ && area() && !sub_->isMaximized() && !sub_->isMinimized()) {
+        // Never smaller than its controls need (placed before they grew).
+        if (const QSize least = sub_->size().expandedTo(sub_->minimumSizeHint()); least != sub_->size()) sub_->resize(least);
+        const QSize room = area()->viewport()->size();
+        if (room.isEmpty()) return;
+        QPoint p = sub_->pos();
+        p.setX(std::max(0, std::min(p.x(), room.width() - sub_->width())));
+        p.setY(std::max(0, std::min(p.y(), room.height() - sub_->height())));
+        if (p != sub_->pos()) sub_->move(p);
+    }
+}
 void KitWindow::savePlacement() { kit::savePlacement(frameWidget(), procedure_, resizable()); }
 
 bool KitWindow::call(KitWindow* child, Request rq, Done done) {
@@ -266,7 +317,35 @@ void KitWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void KitWindow::passActivation(QMdiSubWindow* from) {
+    if (!child_ || finished_) return;
+    KitWindow* top = child_;
+    while (top->child_) top = top->child_;
+    if (top->sub_ && area()) {
+        // Came from that very form (cycling through the windows): on to the
+        // next window that is not blocked, if there is one.
+        if (from == top->sub_) {
+            const auto list = area()->subWindowList(QMdiArea::CreationOrder);
+            const qsizetype at = list.indexOf(sub_);
+            for (qsizetype i = 1; i < list.size(); ++i) {
+                QMdiSubWindow* s = list[(at + i) % list.size()];
+                auto* w = qobject_cast<KitWindow*>(s->widget());
+                if (s != top->sub_ && w && !w->child_ && !w->finished_) {
+                    area()->setActiveSubWindow(s);
+                    return;
+                }
+            }
+        }
+        area()->setActiveSubWindow(top->sub_);
+    } else {
+        top->raise();
+        top->activateWindow();
+    }
+}
+
 bool KitWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !sub_ && child_)
+        QMetaObject::invokeMethod(this, [this] { passActivation(nullptr); }, Qt::QueuedConnection);
     // The error manager names the procedure of the window the user works in.
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) {
         if (!finished_ && !child_) errors().setProcedure(procedure_);

@@ -58,6 +58,9 @@ QString qs(const std::string& utf8);
 // Calls `accepted` when the user accepts a changed entry: Enter (which the
 // navigator turns into Tab), Tab, Shift+Tab or leaving it otherwise.
 void onAccepted(QLineEdit* entry, std::function<void()> accepted);
+// Puts the cursor into the first control of `container` in tab order;
+// false when it has none that can take it.
+bool focusFirst(QWidget* container);
 
 class KitWindow : public QWidget {
     Q_OBJECT
@@ -112,6 +115,9 @@ protected:
 
 private:
     void teardown(Response r);
+    // Activated while blocked: the form or list that blocks it comes forward
+    // (or, when the user came from that one, the next window not blocked).
+    void passActivation(QMdiSubWindow* from);
     void restorePlacement();
     void savePlacement();
 
