@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "dictionary/error_manager.h"
@@ -132,6 +133,9 @@ void Main::open() {
     st().BAN.open();
     opened_ = true;
     setArea(area_);
+    // First start: room for the wide lists; a saved placement wins.
+    resize(1100, 760);
+    if (const QScreen* sc = screen()) resize(size().boundedTo(sc->availableGeometry().size()));
     restorePlacement(this, "Main", true);
     nav_->setKeys(this);
 }
