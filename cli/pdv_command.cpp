@@ -67,7 +67,8 @@ Register pdv({"pdv", kUsage,
               "included; KIF by invoice date, KUF by date of receipt) with regional\n"
               "tax office N, and prints the return record as CSV: a header row of\n"
               "field names, then one row. Exit code 0 when computed, 1 when refused\n"
-              "(an amount does not fit the return), 2 on bad arguments.",
+              "(an amount does not fit the return, or a book could not be read to\n"
+              "its end), 2 on bad arguments.",
               run});
 
 } // namespace

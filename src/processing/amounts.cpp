@@ -1,5 +1,7 @@
 #include "processing/amounts.h"
 
+#include "processing/period.h"
+
 namespace tolvera {
 
 std::string totalTooLarge(std::string_view label, Decimal value, int digits) {
@@ -11,6 +13,10 @@ std::string totalTooLarge(std::string_view label, Decimal value, int digits) {
     s += std::to_string(digits);
     s += " cifara.";
     return s;
+}
+
+std::string totalsReadBroken(std::string_view file) {
+    return "Zbir nije formiran: " + bookReadBroken(file) + ", pa ne bi bio potpun.";
 }
 
 } // namespace tolvera

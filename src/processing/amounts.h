@@ -12,6 +12,10 @@ namespace tolvera {
 // "Zbir "<label>" iznosi <amount> i ne stane u polje od <digits> cifara."
 std::string totalTooLarge(std::string_view label, Decimal value, int digits);
 
+// "Zbir nije formiran: čitanje knjige <file> je prekinuto greškom, pa ne bi
+// bio potpun." A read error is not the end of the list.
+std::string totalsReadBroken(std::string_view file);
+
 // True when stored; otherwise leaves `out` as it was and, unless a refusal
 // is already recorded, records why.
 template <int B>
@@ -28,8 +32,8 @@ bool storeTotal(Dec<B>& out, Decimal value, std::string_view label, std::string&
 template <class Totals>
 struct TotalsResult {
     Totals totals;         // all 0 when refused
-    std::int64_t rows = 0; // records summed
-    std::string refusal;   // set when a sum does not fit its total
+    std::int64_t rows = 0; // records summed; 0 when a read error refused them
+    std::string refusal;   // set when a sum does not fit its total or the book could not be read to its end
     bool ok() const { return refusal.empty(); }
 };
 

@@ -83,10 +83,16 @@ void ImportCosts::add(const KUFPED& r) {
 
 Decimal ImportCosts::total() const { return ICA + PRZ1 + ZAT + OST + AKC + PRV; }
 
+namespace {
+std::string printReadBroken(const char* file) {
+    return "Knjiga nije odštampana: " + bookReadBroken(file) + ", pa ne bi bila potpuna.";
+}
+} // namespace
+
 KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::function<bool(const KifPrintRow&)>& row) {
     KifPrintResult res;
     PartnerLookup partners(st);
-    forEachKifListed(st, s.period, [&](const KIFPED& r) {
+    ListWalk w = forEachKifListed(st, s.period, [&](const KIFPED& r) {
         const PartnerInfo& p = partners.get(r.KI_KUP);
         KifPrintRow pr{s.ordinal(res.rows), r, partnerLine(p), p.U3_POB};
         if (!row(pr)) {
@@ -97,6 +103,11 @@ KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::f
         ++res.rows;
         return true;
     });
+    if (w.readFailed) {
+        KifPrintResult refused;
+        refused.refusal = printReadBroken("KIFPED");
+        return refused;
+    }
     return res;
 }
 
@@ -143,14 +154,21 @@ KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings&
                             const std::function<bool(const KufPrintRow&)>& row) {
     KufRowPrinter printer(st, b, s, row);
     if (b == BookPrintout::KIF) return printer.res;
+    bool complete;
     if (b == BookPrintout::KUF) {
-        forEachKufListed(st, s.period, KufList::All, [&](const KUFPED& r) { return printer(r); });
-        return printer.res;
+        complete = !forEachKufListed(st, s.period, KufList::All, [&](const KUFPED& r) { return printer(r); }).readFailed;
+    } else {
+        // Selected by the date of receipt, which no key holds: every record
+        // of the company is read in invoice-date order and filtered.
+        complete = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
+                                    [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
     }
-    // Selected by the date of receipt, which no key holds: every record of
-    // the company is read in invoice-date order and filtered.
-    forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
-                     [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
+    if (!complete) {
+        KufPrintResult refused;
+        refused.printsImportCosts = printer.res.printsImportCosts;
+        refused.refusal = printReadBroken("KUFPED");
+        return refused;
+    }
     return printer.res;
 }
 

@@ -88,10 +88,14 @@ struct ImportCosts {
     bool operator==(const ImportCosts&) const = default;
 };
 
+// A refused run prints nothing: the rows handed over before the refusal are
+// not the book, so the caller drops them, and the totals band is all 0.
 struct KifPrintResult {
     KifSums totals;        // "Ukupno:" under each amount column
     std::int64_t rows = 0;
     bool cancelled = false;
+    std::string refusal;   // the book could not be read to its end
+    bool ok() const { return refusal.empty(); }
 };
 
 struct KufPrintResult {
@@ -100,12 +104,14 @@ struct KufPrintResult {
     bool printsImportCosts = false;
     std::int64_t rows = 0;
     bool cancelled = false;
-    std::string refusal;   // a row's import costs do not fit L1:W1_UKP; printing stops
+    std::string refusal;   // a row's import costs do not fit L1:W1_UKP, or the book could not be
+                           // read to its end; printing stops
     bool ok() const { return refusal.empty(); }
 };
 
 // Hands each printed row, in print order, to `row` (false cancels), then
-// returns the totals band of exactly the rows handed over.
+// returns the totals band of exactly the rows handed over. A read error in
+// the book refuses the run ("Knjiga nije odštampana: ...").
 KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::function<bool(const KifPrintRow&)>& row);
 // b is one of the three KUF printouts.
 KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings& s,

@@ -9,13 +9,13 @@ bool kifListed(const KIFPED& r, const Period& p) {
     return r.KI_PRE == p.company && p.contains(r.KI_DAD);
 }
 
-std::int64_t forEachKifListed(Station& st, const Period& p, const std::function<bool(const KIFPED&)>& row) {
-    std::int64_t n = 0;
-    forEachDated(st.KI, KIFPED::KeyKIFDATUM, &KIFPED::KI_PRE, &KIFPED::KI_DAD, p, [&](const KIFPED& r) {
-        ++n;
+ListWalk forEachKifListed(Station& st, const Period& p, const std::function<bool(const KIFPED&)>& row) {
+    ListWalk w;
+    w.readFailed = !forEachDated(st.KI, KIFPED::KeyKIFDATUM, &KIFPED::KI_PRE, &KIFPED::KI_DAD, p, [&](const KIFPED& r) {
+        ++w.rows;
         return row(r);
     });
-    return n;
+    return w;
 }
 
 void KifSums::add(const KIFPED& r) {
@@ -52,13 +52,19 @@ KifTotalsResult kifTotalsFrom(const KifSums& s, std::int64_t rows) {
     return r;
 }
 
-KifTotalsResult kifTotals(Station& st, const Period& p) {
+KifTotalsResult kifTotals(Station& st, const Period& p, const std::function<void(const KifSums&)>& running) {
     KifSums sums;
-    std::int64_t n = forEachKifListed(st, p, [&](const KIFPED& r) {
+    ListWalk w = forEachKifListed(st, p, [&](const KIFPED& r) {
         sums.add(r);
+        if (running) running(sums);
         return true;
     });
-    return kifTotalsFrom(sums, n);
+    if (w.readFailed) {
+        KifTotalsResult refused;
+        refused.refusal = totalsReadBroken("KIFPED");
+        return refused;
+    }
+    return kifTotalsFrom(sums, w.rows);
 }
 
 } // namespace tolvera

@@ -21,8 +21,8 @@ bool kifListed(const KIFPED& r, const Period& p);
 // Reads the listed records in list order (KI:KeyKIFDATUM: company, invoice
 // date, ordinal) into st.KI and hands each to `row`, which returns false to
 // stop. Only the company's records of the period are read. Returns the
-// number of rows handed over.
-std::int64_t forEachKifListed(Station& st, const Period& p, const std::function<bool(const KIFPED&)>& row);
+// number of rows handed over and whether a read error cut the walk short.
+ListWalk forEachKifListed(Station& st, const Period& p, const std::function<bool(const KIFPED&)>& row);
 
 // Exact running sums of the eleven amount columns.
 struct KifSums {
@@ -42,7 +42,8 @@ using KifTotalsResult = TotalsResult<KifTotals>;
 // Stores exact sums into the totals; a sum that does not fit refuses them all.
 KifTotalsResult kifTotalsFrom(const KifSums& sums, std::int64_t rows);
 
-// The totals over every listed record, visible or not.
-KifTotalsResult kifTotals(Station& st, const Period& p);
+// The totals over every listed record, visible or not; refused when the
+// book cannot be read to its end. `running` sees the sums after each record.
+KifTotalsResult kifTotals(Station& st, const Period& p, const std::function<void(const KifSums&)>& running = {});
 
 } // namespace tolvera

@@ -38,15 +38,14 @@ bool kufListed(const KUFPED& r, const Period& p, KufList l) {
     return r.KU_PRE == p.company && p.contains(r.KU_DAO) && kindListed(r, l);
 }
 
-std::int64_t forEachKufListed(Station& st, const Period& p, KufList l,
-                              const std::function<bool(const KUFPED&)>& row) {
-    std::int64_t n = 0;
-    forEachDated(st.KU, KUFPED::KeyKUKDATUM, &KUFPED::KU_PRE, &KUFPED::KU_DAO, p, [&](const KUFPED& r) {
+ListWalk forEachKufListed(Station& st, const Period& p, KufList l, const std::function<bool(const KUFPED&)>& row) {
+    ListWalk w;
+    w.readFailed = !forEachDated(st.KU, KUFPED::KeyKUKDATUM, &KUFPED::KU_PRE, &KUFPED::KU_DAO, p, [&](const KUFPED& r) {
         if (!kindListed(r, l)) return true;
-        ++n;
+        ++w.rows;
         return row(r);
     });
-    return n;
+    return w;
 }
 
 void KufSums::add(const KUFPED& r) {
@@ -75,12 +74,17 @@ KufTotalsResult kufTotalsFrom(const KufSums& s, std::int64_t rows) {
 
 KufTotalsResult zbir(Station& st, const Period& p, KufList l, const std::function<void(const KufSums&)>& running) {
     KufSums sums;
-    std::int64_t n = forEachKufListed(st, p, l, [&](const KUFPED& r) {
+    ListWalk w = forEachKufListed(st, p, l, [&](const KUFPED& r) {
         sums.add(r);
         if (running) running(sums);
         return true;
     });
-    return kufTotalsFrom(sums, n);
+    if (w.readFailed) {
+        KufTotalsResult refused;
+        refused.refusal = totalsReadBroken("KUFPED");
+        return refused;
+    }
+    return kufTotalsFrom(sums, w.rows);
 }
 
 } // namespace tolvera

@@ -30,8 +30,9 @@ bool kufListed(const KUFPED& r, const Period& p, KufList l);
 
 // Reads the listed records in list order (KU:KeyKUKDATUM: company,
 // processing date, ordinal) into st.KU and hands each to `row`, which
-// returns false to stop. Returns the number of rows handed over.
-std::int64_t forEachKufListed(Station& st, const Period& p, KufList l,
+// returns false to stop. Returns the number of rows handed over and whether
+// a read error cut the walk short.
+ListWalk forEachKufListed(Station& st, const Period& p, KufList l,
                               const std::function<bool(const KUFPED&)>& row);
 
 // Exact running sums of the six amount columns.
@@ -52,7 +53,7 @@ using KufTotalsResult = TotalsResult<KufTotals>;
 KufTotalsResult kufTotalsFrom(const KufSums& sums, std::int64_t rows);
 
 // "Zbir": from zero over exactly the listed records, so pressing it again
-// gives the same totals. `running` sees the sums after each record, for a
+// gives the same totals; refused when the book cannot be read to its end. `running` sees the sums after each record, for a
 // window that shows them running up.
 KufTotalsResult zbir(Station& st, const Period& p, KufList l,
                      const std::function<void(const KufSums&)>& running = {});

@@ -3,6 +3,8 @@
 // keeps a file open for the length of one run, and the two walks over one
 // company's records that the lists, printouts and the VAT return make.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "base/date.h"
 #include "dictionary/file.h"
@@ -32,20 +34,27 @@ private:
     FileInstance& f_;
 };
 
+// The two walks below return true when they reached the end of the
+// company's records or `row` stopped them, and false when a read error ended
+// them (the engine has shown its message): what was handed over is then only
+// part of the records, and no total, printout or return may be made of it.
+
 // The company's records dated in the period, in the order of `key`, whose
 // first two components are the company (`company`) and the date (`date`).
 // Each is read into `f` and handed to `row`, which returns false to stop.
 template <class R, class Row>
-void forEachDated(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*date, const Period& p, Row&& row) {
+[[nodiscard]] bool forEachDated(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*date, const Period& p,
+                                Row&& row) {
     OpenForRun open(f);
     f.*company = p.company;
     f.*date = p.from;
     // Company and date only: every ordinal of the first day is included.
     f.setFrom(key, 2);
     while (f.next()) {
-        if (f.*company != p.company || f.*date > p.to) break;
-        if (!row(static_cast<const R&>(f))) break;
+        if (f.*company != p.company || f.*date > p.to) return true;
+        if (!row(static_cast<const R&>(f))) return true;
     }
+    return !f.readFailed();
 }
 
 // Every record of the company `code`, in the order of `key`, whose first
@@ -53,14 +62,25 @@ void forEachDated(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*dat
 // which `row` makes itself. Each is read into `f` and handed to `row`, which
 // returns false to stop.
 template <class R, class Row>
-void forEachOfCompany(File<R>& f, Key<R> key, std::int32_t R::*company, std::int32_t code, Row&& row) {
+[[nodiscard]] bool forEachOfCompany(File<R>& f, Key<R> key, std::int32_t R::*company, std::int32_t code, Row&& row) {
     OpenForRun open(f);
     f.*company = code;
     f.setFrom(key, 1);
     while (f.next()) {
-        if (f.*company != code) break;
-        if (!row(static_cast<const R&>(f))) break;
+        if (f.*company != code) return true;
+        if (!row(static_cast<const R&>(f))) return true;
     }
+    return !f.readFailed();
 }
+
+// What a walk over a list handed over, and whether a read error cut it short.
+struct ListWalk {
+    std::int64_t rows = 0;   // records handed to `row`
+    bool readFailed = false; // true: not every listed record was read
+};
+
+// The reason in a refusal after a read error in the book file `file`:
+// "čitanje knjige <file> je prekinuto greškom".
+std::string bookReadBroken(std::string_view file);
 
 } // namespace tolvera

@@ -72,6 +72,12 @@ VatPrintResult forEachVatPage(Station& st, const VatPrintSettings& s, const std:
         }
         ++res.pages;
     }
+    if (st.PDV.readFailed()) {
+        // The pages so far are not every return: none of them is printed.
+        VatPrintResult refused;
+        refused.refusal = "PDV prijave nisu odštampane: čitanje tabele PDVPRV je prekinuto greškom, pa štampa ne bi bila potpuna.";
+        return refused;
+    }
     return res;
 }
 

@@ -58,12 +58,14 @@ struct VatPage {
 struct VatPrintResult {
     std::int64_t pages = 0;
     bool cancelled = false;
-    std::string refusal; // a page's values did not fit; the printout stops
+    std::string refusal; // a page's values did not fit, or PDVPRV could not be read to its end;
+                         // the printout stops and the pages handed over are dropped
     bool ok() const { return refusal.empty() && !cancelled; }
 };
 
 // Every return in PDVPRV in company order (PDV:KeyPDVPRED), no filter, one
-// page each; `page` returns false to cancel.
+// page each; `page` returns false to cancel. A read error refuses the run
+// with `pages` 0.
 VatPrintResult forEachVatPage(Station& st, const VatPrintSettings& s, const std::function<bool(const VatPage&)>& page);
 
 } // namespace tolvera

@@ -34,6 +34,10 @@ void VatSums::addKuf(const KUFPED& r) {
 }
 
 namespace {
+std::string returnReadBroken(const char* file) {
+    return "PDV prijava nije formirana: " + bookReadBroken(file) + ", pa ne bi bila potpuna.";
+}
+
 std::string boxTooLarge(int box, const char* field, Decimal v) {
     return "PDV prijava nije formirana: iznos u polju " + std::to_string(box) + " (" + field + ") je " + v.plain() +
            " i ne stane u polje od " + std::to_string(Dec<6>::kDigits) + " cifara.";
@@ -90,20 +94,28 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
         OpenForRun kon(st.KON2);
 
         // KIF: the company's records dated in the period, by KI:KeyKIFDATUM.
-        forEachKifListed(st, period, [&](const KIFPED& r) {
+        const bool kifRead = !forEachKifListed(st, period, [&](const KIFPED& r) {
             sums.addKif(r);
             return taken();
-        });
+        }).readFailed;
         if (c.cancelled) return c;
+        if (!kifRead) {
+            c.refusal = returnReadBroken("KIFPED");
+            return c;
+        }
 
         // KUF: selected by the date of receipt, which no key holds, so every
         // record of the company is read (KU:KeyKUKDATFAKT) and filtered.
-        forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, req.company, [&](const KUFPED& r) {
+        const bool kufRead = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, req.company, [&](const KUFPED& r) {
             if (!period.contains(r.KU_DAP)) return true;
             sums.addKuf(r);
             return taken();
         });
         if (c.cancelled) return c;
+        if (!kufRead) {
+            c.refusal = returnReadBroken("KUFPED");
+            return c;
+        }
 
         // The responsible person; none when the company has no KONROB record.
         std::string person;

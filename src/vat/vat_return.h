@@ -53,18 +53,20 @@ using VatProgress = std::function<bool(std::int32_t counter)>;
 struct VatComputation {
     PDVPRV record;            // the new return (when ok())
     std::int32_t counter = 0; // KIF plus KUF records taken
-    std::string refusal;      // a box did not fit
+    std::string refusal;      // a box did not fit, or a book could not be read to its end
     bool cancelled = false;
     bool ok() const { return refusal.empty() && !cancelled; }
 };
 
-// Reads both books and the responsible person; does not touch PDVPRV.
+// Reads both books and the responsible person; does not touch PDVPRV. A read
+// error in either book refuses the return: its sums would be short.
 VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const VatProgress& progress = {});
 
 enum class VatOutcome {
     Added,     // the new return is in PDVPRV
     Exists,    // PDVPRV already held a return for the company; it is unchanged
-    Refused,   // a box did not fit; nothing added (message in `message`)
+    Refused,   // a box did not fit or a book could not be read to its end; nothing
+               // added or replaced (message in `message`)
     Cancelled, // stopped by the progress callback; nothing added
 };
 

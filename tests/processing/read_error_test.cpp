@@ -1,0 +1,138 @@
+// A read error in the middle of a list's totals or a book's printout is not
+// the end of the book: it refuses the result instead of giving a short one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "processing/book_printouts.h"
+#include "processing/books_fixture.h"
+#include "processing/kif_processing.h"
+#include "processing/kuf_processing.h"
+#include "support/files.h"
+
+namespace tolvera {
+namespace {
+
+using test::a;
+using test::d;
+
+// Far more records than one read-ahead batch holds.
+constexpr int kRecords = 2000;
+
+// What a run gave back: its refusal, its rows and whether any total is set.
+struct Outcome {
+    std::string refusal;
+    std::int64_t rows = 0;
+    bool anyTotal = false;
+};
+
+bool nonZero(const Decimal& v) { return v != Decimal{}; }
+
+class ReadErrorMidWalk : public test::BooksFixture {
+protected:
+    void SetUp() override {
+        BooksFixture::SetUp();
+        Transaction ki(st.KI), ku(st.KU);
+        for (int red = 1; red <= kRecords; ++red) {
+            kif(7, red, [&](KIFPED& r) {
+                r.KI_DAD = d(1 + red % 28, 3, 2010);
+                r.KI_IZN = a("1.00");
+                r.KI_OSN = a("1.00");
+            });
+            kuf(7, red, [&](KUFPED& r) {
+                r.KU_VRS = static_cast<std::uint8_t>(red % 2 ? 1 : 2); // half domestic, half imports
+                r.KU_DAO = r.KU_DAD = r.KU_DAP = d(1 + red % 28, 3, 2010);
+                r.KU_INP = a("1.00");
+                r.KU_ICA = a("0.10");
+            });
+        }
+        ASSERT_TRUE(ki.commit());
+        ASSERT_TRUE(ku.commit());
+    }
+    const PrintoutSettings march() const {
+        PrintoutSettings s;
+        s.period = {7, d(1, 3, 2010), d(31, 3, 2010)};
+        return s;
+    }
+};
+
+TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
+    using Tick = std::function<void()>; // called once per record the run takes
+    struct Case {
+        const char* what;
+        const char* book;                                  // the file spoilt under the reader
+        std::function<Outcome(Station&, const PrintoutSettings&, const Tick&)> run;
+        std::int64_t rows;                                 // of the run that reads to the end
+        const char* refusal;
+    } cases[] = {
+        {"KIF totals", "KIFPED",
+         [](Station& st, const PrintoutSettings& s, const Tick& tick) {
+             KifTotalsResult r = kifTotals(st, s.period, [&](const KifSums&) { tick(); });
+             return Outcome{r.refusal, r.rows, nonZero(r.totals.W1_IZN) || nonZero(r.totals.W1_OSN)};
+         },
+         kRecords, "Zbir nije formiran: čitanje knjige KIFPED je prekinuto greškom, pa ne bi bio potpun."},
+        {"KUF Zbir, domestic", "KUFPED",
+         [](Station& st, const PrintoutSettings& s, const Tick& tick) {
+             KufTotalsResult r = zbir(st, s.period, KufList::Domestic, [&](const KufSums&) { tick(); });
+             return Outcome{r.refusal, r.rows, nonZero(r.totals.W1_INP)};
+         },
+         kRecords / 2, "Zbir nije formiran: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bio potpun."},
+        {"PrintKIFPED", "KIFPED",
+         [](Station& st, const PrintoutSettings& s, const Tick& tick) {
+             KifPrintResult r = printKifRows(st, s, [&](const KifPrintRow&) { tick(); return true; });
+             EXPECT_FALSE(r.cancelled);
+             return Outcome{r.refusal, r.rows, nonZero(r.totals.IZN)};
+         },
+         kRecords, "Knjiga nije odštampana: čitanje knjige KIFPED je prekinuto greškom, pa ne bi bila potpuna."},
+        {"PrintKUFPED, by processing date", "KUFPED",
+         [](Station& st, const PrintoutSettings& s, const Tick& tick) {
+             KufPrintResult r = printKufRows(st, BookPrintout::KUF, s, [&](const KufPrintRow&) { tick(); return true; });
+             return Outcome{r.refusal, r.rows, nonZero(r.totals.INP)};
+         },
+         kRecords, "Knjiga nije odštampana: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bila potpuna."},
+        {"PrintKUFPED2, every record of the company by date of receipt", "KUFPED",
+         [](Station& st, const PrintoutSettings& s, const Tick& tick) {
+             KufPrintResult r =
+                 printKufRows(st, BookPrintout::KUFImport, s, [&](const KufPrintRow&) { tick(); return true; });
+             EXPECT_TRUE(r.printsImportCosts);
+             return Outcome{r.refusal, r.rows, nonZero(r.totals.INP) || nonZero(r.costs.total())};
+         },
+         kRecords / 2, "Knjiga nije odštampana: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bila potpuna."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path book = dir.path() / (std::string(c.book) + ".sqlite");
+        ASSERT_TRUE(std::filesystem::exists(book));
+        const std::string intact = test::readBytes(book);
+
+        // Read to its end, the run takes every record.
+        int taken = 0;
+        Outcome whole = c.run(st, march(), [&] { ++taken; });
+        EXPECT_EQ(whole.refusal, "");
+        EXPECT_EQ(whole.rows, c.rows);
+        EXPECT_EQ(taken, c.rows);
+        EXPECT_TRUE(whole.anyTotal);
+
+        // Spoilt after the first record, the next batch the engine reads fails.
+        messages.sink.clear();
+        taken = 0;
+        Outcome cut = c.run(st, march(), [&] {
+            if (++taken == 1) test::writeBytes(book, std::string(intact.size(), '\0'));
+        });
+        EXPECT_GT(taken, 0);
+        EXPECT_LT(taken, c.rows) << "the error must come in the middle of the walk";
+        EXPECT_EQ(cut.refusal, c.refusal);
+        EXPECT_EQ(cut.rows, 0);
+        EXPECT_FALSE(cut.anyTotal) << "no total of part of the book";
+        auto titles = messages.sink.titles();
+        EXPECT_NE(std::find(titles.begin(), titles.end(), "Record Retrieval Error"), titles.end());
+
+        test::writeBytes(book, intact);
+    }
+}
+
+} // namespace
+} // namespace tolvera

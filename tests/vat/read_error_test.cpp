@@ -1,0 +1,165 @@
+// A read error in the middle of either book or of PDVPRV is not the end of
+// it: the VAT return is refused and nothing reaches PDVPRV, the printed
+// returns are refused with no pages.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "processing/books_fixture.h"
+#include "support/files.h"
+#include "vat/vat_printout.h"
+#include "vat/vat_return.h"
+
+namespace tolvera {
+namespace {
+
+using test::a;
+using test::d;
+
+// Far more records than one read-ahead batch holds.
+constexpr int kRecords = 2000;
+
+class VatReadError : public test::BooksFixture {
+protected:
+    void seedBooks() {
+        Transaction ki(st.KI), ku(st.KU);
+        for (int red = 1; red <= kRecords; ++red) {
+            kif(7, red, [&](KIFPED& r) {
+                r.KI_DAD = d(1 + red % 28, 3, 2010);
+                r.KI_OSN = a("1.00");
+            });
+            kuf(7, red, [&](KUFPED& r) {
+                r.KU_DAO = r.KU_DAD = r.KU_DAP = d(1 + red % 28, 3, 2010);
+                r.KU_INP = a("1.00");
+            });
+        }
+        ASSERT_TRUE(ki.commit());
+        ASSERT_TRUE(ku.commit());
+    }
+    std::string titleSeen(const char* title) const {
+        auto t = messages.sink.titles();
+        return std::find(t.begin(), t.end(), title) != t.end() ? title : "";
+    }
+};
+
+TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas) {
+    seedBooks();
+    const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
+    struct Case {
+        const char* book;     // the file spoilt under the reader
+        std::int32_t spoilAt; // after the record with this counter: the first of its book
+        bool existing;        // PDVPRV already holds a return for the company
+        const char* refusal;
+    } cases[] = {
+        {"KIFPED", 1, false, "PDV prijava nije formirana: čitanje knjige KIFPED je prekinuto greškom, pa ne bi bila potpuna."},
+        {"KUFPED", kRecords + 1, false,
+         "PDV prijava nije formirana: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bila potpuna."},
+        {"KIFPED", 1, true, "PDV prijava nije formirana: čitanje knjige KIFPED je prekinuto greškom, pa ne bi bila potpuna."},
+        {"KUFPED", kRecords + 1, true,
+         "PDV prijava nije formirana: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bila potpuna."},
+    };
+    PDVPRV old;
+    old.PDV_PRE = 7;
+    old.PDV_BRJ = 99;
+    old.PDV_ILP = a("5.00");
+    old.PDV_OSB = "Stara Osoba";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + (c.existing ? ", over an existing return" : ""));
+        resetMemoryTables();
+        if (c.existing) {
+            ASSERT_TRUE(replaceVatReturn(st, old));
+        }
+        const std::filesystem::path book = dir.path() / (std::string(c.book) + ".sqlite");
+        ASSERT_TRUE(std::filesystem::exists(book));
+        const std::string intact = test::readBytes(book);
+        messages.sink.clear();
+
+        std::int32_t last = 0;
+        VatReturnResult r = runVatReturn(st, req, [&](std::int32_t n) {
+            last = n;
+            if (n == c.spoilAt) test::writeBytes(book, std::string(intact.size(), '\0'));
+            return true;
+        });
+        test::writeBytes(book, intact);
+
+        EXPECT_LT(last, c.spoilAt + kRecords - 1) << "the error must come in the middle of the book";
+        EXPECT_EQ(r.outcome, VatOutcome::Refused);
+        EXPECT_EQ(r.message, c.refusal);
+        EXPECT_FALSE(r.existing);
+        EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+        auto stored = findVatReturn(st, 7);
+        if (c.existing) {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->PDV_ILP, a("5.00")) << "the existing return is kept as it was";
+            EXPECT_EQ(stored->PDV_OSB, "Stara Osoba");
+        } else {
+            EXPECT_FALSE(stored) << "nothing added to PDVPRV";
+        }
+    }
+
+    // Read to their ends, the same books give the return.
+    resetMemoryTables();
+    VatReturnResult whole = runVatReturn(st, req);
+    ASSERT_EQ(whole.outcome, VatOutcome::Added) << whole.message;
+    EXPECT_EQ(whole.counter, 2 * kRecords);
+    EXPECT_EQ(whole.computed.PDV_ILP, a("2000.00"));
+}
+
+// PDVPRV is a table in memory: another connection takes it away for a
+// moment, and the printout's next read of it fails.
+TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
+    for (int pre = 1; pre <= kRecords; ++pre) {
+        PDVPRV r;
+        r.PDV_PRE = pre;
+        r.PDV_ILP = a("1.00");
+        ASSERT_TRUE(replaceVatReturn(st, r));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2("file:/PDVPRV?vfs=memdb", &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
+    auto exec = [&](const char* sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(other, sql, nullptr, nullptr, &err);
+        std::string why = err ? err : "";
+        sqlite3_free(err);
+        return rc == SQLITE_OK ? std::string() : why;
+    };
+
+    std::int64_t handed = 0;
+    VatPrintResult whole = forEachVatPage(st, VatPrintSettings{}, [&](const VatPage&) { ++handed; return true; });
+    EXPECT_TRUE(whole.ok()) << whole.refusal;
+    EXPECT_EQ(whole.pages, kRecords);
+
+    messages.sink.clear();
+    handed = 0;
+    bool away = false;
+    VatPrintResult cut = forEachVatPage(st, VatPrintSettings{}, [&](const VatPage&) {
+        if (++handed == 1) {
+            EXPECT_EQ(exec("ALTER TABLE \"PDVPRV\" RENAME TO \"PDVPRV_away\""), "");
+            away = true;
+        }
+        return true;
+    });
+    if (away) {
+        EXPECT_EQ(exec("ALTER TABLE \"PDVPRV_away\" RENAME TO \"PDVPRV\""), "");
+    }
+    sqlite3_close(other);
+
+    EXPECT_GT(handed, 0);
+    EXPECT_LT(handed, kRecords) << "the error must come in the middle of the table";
+    EXPECT_FALSE(cut.ok());
+    EXPECT_FALSE(cut.cancelled);
+    EXPECT_EQ(cut.refusal,
+              "PDV prijave nisu odštampane: čitanje tabele PDVPRV je prekinuto greškom, pa štampa ne bi bila potpuna.");
+    EXPECT_EQ(cut.pages, 0);
+    EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+}
+
+} // namespace
+} // namespace tolvera
