@@ -68,6 +68,7 @@ const std::string kRecordGone = "the record no longer exists (0)";
 const std::string kNotKeyed = "the file has no records to change (0)";
 const std::string kNoAutoNumber = "the file has no automatically numbered key (0)";
 const std::string kTransactionOpen = "a transaction is already open on the file (0)";
+const std::string kTransactionUndone = "the transaction was undone after an earlier error (0)";
 
 std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
 
@@ -280,7 +281,13 @@ class WriteScope {
 public:
     explicit WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
         if (joined_) {
-            open_ = true;
+            // An I/O or memory error makes SQLite undo the whole transaction;
+            // a write after it would be stored on its own.
+            open_ = !sqlite3_get_autocommit(s.db);
+            if (!open_) {
+                rc = SQLITE_ABORT;
+                err = kTransactionUndone;
+            }
             return;
         }
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
@@ -1285,6 +1292,11 @@ bool FileInstance::beginTransaction() {
 bool FileInstance::commitTransaction() {
     if (!storage_ || !storage_->explicitTx) return false;
     Storage& s = *storage_;
+    if (sqlite3_get_autocommit(s.db)) { // undone already by SQLite after an error
+        rollbackTransaction();
+        errors().report(Msg::UpdateFailed, args(name(), kTransactionUndone));
+        return false;
+    }
     int rc = sql::exec(s.db, "COMMIT");
     if (rc == SQLITE_OK) {
         s.explicitTx = false;
