@@ -487,6 +487,14 @@ struct StructureCheck {
 
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     StructureCheck c;
+    // One read transaction, so that every look sees the same schema: a table
+    // created by another station between two of them would otherwise look
+    // like a file of another structure.
+    struct Snapshot {
+        sqlite3* db;
+        bool open = sql::exec(db, "BEGIN") == SQLITE_OK;
+        ~Snapshot() { if (open) sql::exec(db, "COMMIT"); }
+    } snapshot{db};
     sql::Stmt info(db, "SELECT name, upper(type) FROM pragma_table_info(?1)");
     if (!info.ok()) { c.outcome = StructureCheck::Failed; c.rc = info.prepareCode(); return c; }
     sqlite3_bind_text(info, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);

@@ -100,6 +100,55 @@ TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
 }
 #endif
 
+// Another station creates the file's table while this one is looking at the
+// new, empty file: the table appears between two looks at the schema.
+struct CreateInBetween {
+    static inline fs::path file;
+    static inline bool done = false;
+    static int trace(unsigned, void*, void*, void* x) {
+        std::string_view sqlText(static_cast<const char*>(x));
+        if (done || sqlText.find("count(*) FROM sqlite_schema") == std::string_view::npos) return 0;
+        done = true;
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(file.string().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        sql::registerCollation(other);
+        sqlite3_busy_timeout(other, 200);
+        sql::LayoutSql q(KUFPED::layout());
+        std::string ddl = "BEGIN IMMEDIATE; " + q.createTable() + ";";
+        for (const auto& [name, index] : q.createIndexes()) ddl += index + ";";
+        if (sql::exec(other, (ddl + "COMMIT;").c_str()) != SQLITE_OK) sql::exec(other, "ROLLBACK");
+        sqlite3_close_v2(other);
+        return 0;
+    }
+    static int onOpen(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+TEST_F(EngineReview, ATableCreatedByAnotherStationMeanwhileIsNoInvalidFile) {
+    const fs::path p = dir / "KUFPED.sqlite";
+    std::fclose(std::fopen(p.string().c_str(), "wb")); // empty, as a station that has just begun creating it leaves it
+    ASSERT_TRUE(fs::exists(p));
+    CreateInBetween::file = p;
+    CreateInBetween::done = false;
+    using Init = void (*)();
+    sqlite3_auto_extension(reinterpret_cast<Init>(&CreateInBetween::onOpen));
+    TestStation t{dir.path()};
+    std::string fatal;
+    try {
+        t.KU.open();
+    } catch (const FatalError& e) {
+        fatal = e.text;
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<Init>(&CreateInBetween::onOpen));
+    EXPECT_TRUE(CreateInBetween::done);
+    EXPECT_EQ(fatal, "");
+    EXPECT_TRUE(s.sink.shown.empty()) << s.sink.texts().front();
+    fillKu(t.KU, 1, 1);
+    EXPECT_TRUE(t.KU.insert());
+}
+
 } // namespace
 } // namespace tolvera::test
 
