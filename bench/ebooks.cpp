@@ -115,13 +115,18 @@ Books& books() {
     return b;
 }
 
-void BM_WriterEKUF(benchmark::State& state) {
-    Books& b = books();
-    QuietSink sink;
+// The company and month the e-KUF is written for; its messages go to `sink`.
+void selectMarch(QuietSink& sink) {
     errors().setSink(&sink);
     G1.W1_PRE = kCompany;
     G1.W1_DATOD = *Date::fromYmd(2012, 3, 1);
     G1.W1_DATDO = *Date::fromYmd(2012, 3, 31);
+}
+
+void BM_WriterEKUF(benchmark::State& state) {
+    Books& b = books();
+    QuietSink sink;
+    selectMarch(sink);
     std::int32_t lines = 0;
     for (auto _ : state) {
         Station st(b.dir);
@@ -173,10 +178,7 @@ double gRatio = 0;
 void BM_WriterOverRaw(benchmark::State& state) {
     Books& b = books();
     QuietSink sink;
-    errors().setSink(&sink);
-    G1.W1_PRE = kCompany;
-    G1.W1_DATOD = *Date::fromYmd(2012, 3, 1);
-    G1.W1_DATDO = *Date::fromYmd(2012, 3, 31);
+    selectMarch(sink);
     double raw = 0, writer = 0;
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
