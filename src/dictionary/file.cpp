@@ -941,18 +941,19 @@ std::int64_t FileInstance::records() {
 
 std::string FileInstance::checkValues() const {
     for (const auto& f : layout_.fields) {
-        const std::string field = layout_.prefix + ":" + f.name;
+        // The name only when there is something to say: this runs on every write.
+        auto field = [&] { return layout_.prefix + ":" + f.name; };
         if (f.kind == FieldKind::Decimal) {
             Decimal d = Decimal::fromCents(getInt(buffer_, f));
             if (!d.fits(f.capacity))
-                return field + " " + d.plain() + " does not fit its " + std::to_string(f.capacity) + " digits";
+                return field() + " " + d.plain() + " does not fit its " + std::to_string(f.capacity) + " digits";
         } else if (isText(f)) {
             std::string_view v = getText(buffer_, f);
             if (v.size() > f.capacity)
-                return field + " is longer than its " + std::to_string(f.capacity) + " characters";
+                return field() + " is longer than its " + std::to_string(f.capacity) + " characters";
             for (char ch : v)
                 if (undefinedCp1250(static_cast<unsigned char>(ch)) || ch == '\0')
-                    return field + " holds a character that Windows-1250 does not have";
+                    return field() + " holds a character that Windows-1250 does not have";
         }
     }
     return {};
@@ -1228,13 +1229,12 @@ bool FileInstance::append() {
     if (!usable()) return false;
     if (layout_.storage != StorageKind::Text) return insert();
     Storage& s = *storage_;
-    const std::string nm = name();
     if (std::string bad = checkValues(); !bad.empty()) {
-        errors().report(Msg::InsertFailed, args(nm, bad));
+        errors().report(Msg::InsertFailed, args(name(), bad));
         return false;
     }
     if (!s.text) {
-        errors().report(Msg::InsertFailed, args(nm, sysError(EACCES)));
+        errors().report(Msg::InsertFailed, args(name(), sysError(EACCES)));
         return false;
     }
     std::string line;
@@ -1245,7 +1245,7 @@ bool FileInstance::append() {
     if (std::fwrite(line.data(), 1, line.size(), s.text) != line.size() || std::fflush(s.text) != 0) {
         int err = errno ? errno : EIO;
         std::clearerr(s.text);
-        errors().report(Msg::InsertFailed, args(nm, sysError(err)));
+        errors().report(Msg::InsertFailed, args(name(), sysError(err)));
         return false;
     }
     return true;
