@@ -275,14 +275,19 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
     tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
-    // Escape leaves a selection list without a pick.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (selecting()) frameWidget()->close();
-    });
     list_->setFocus();
     resize(decl_.size);
+}
+
+// A key event rather than a shortcut: it reaches the window from whichever
+// control had it, whether or not the window system has activated the window.
+void BrowseWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && selecting()) {
+        e->accept();
+        frameWidget()->close();
+        return;
+    }
+    KitWindow::keyPressEvent(e);
 }
 
 QLineEdit* BrowseWindow::locatorEntry(int tab) const {

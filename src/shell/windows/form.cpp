@@ -180,10 +180,6 @@ void FormWindow::build() {
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
-    // Escape is the cancel button, with its questions.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { cancel(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     ok_ = makeButton(qs(decl_.ok), this);
@@ -287,6 +283,17 @@ bool FormWindow::prime() {
         break;
     }
     return true;
+}
+
+// A key event rather than a shortcut: it reaches the form from whichever
+// control had it, whether or not the window system has activated the window.
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        cancel();
+        return;
+    }
+    KitWindow::keyPressEvent(e);
 }
 
 void FormWindow::afterOpen() {

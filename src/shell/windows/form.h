@@ -112,6 +112,8 @@ protected:
     std::vector<FileInstance*> windowFiles() override;
     bool prime() override;
     void afterOpen() override;
+    // Escape is the cancel button, with its questions.
+    void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
