@@ -1,6 +1,7 @@
 # Each subsystem folder is one library. Files under a `windows/` folder hold
 # Qt widgets and go into the desktop library instead, so the plain logic
-# builds and tests without a display.
+# builds and tests without a display. Files under a `print/` folder draw
+# pages with Qt Gui and go into the print library (optional fourth output).
 function(tolvera_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(${out} ${all} PARENT_SCOPE)
@@ -10,13 +11,21 @@ function(tolvera_split dir logic_out windows_out)
   tolvera_sources(all ${dir})
   set(logic "")
   set(win "")
+  set(print "")
   foreach(f IN LISTS all)
-    if(f MATCHES "/windows/")
+    # Matched below `dir`, so the folders above it do not count.
+    file(RELATIVE_PATH rel ${dir} ${f})
+    if(rel MATCHES "(^|/)windows/")
       list(APPEND win ${f})
+    elseif(rel MATCHES "(^|/)print/")
+      list(APPEND print ${f})
     else()
       list(APPEND logic ${f})
     endif()
   endforeach()
   set(${logic_out} ${logic} PARENT_SCOPE)
   set(${windows_out} ${win} PARENT_SCOPE)
+  if(ARGC GREATER 3)
+    set(${ARGV3} ${print} PARENT_SCOPE)
+  endif()
 endfunction()
