@@ -32,6 +32,11 @@ std::unique_ptr<QGuiApplication> guiApplication() {
 #ifndef _WIN32
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Qt's notes on its own state (no runtime folder, a painter that could
+    // not start) are no news here: each failure has its message below.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << msg.toStdString() << "\n";
+    });
     static int argc = 1;
     static char name[] = "tolvera-cli";
     static char* argv[] = {name, nullptr};

@@ -323,7 +323,10 @@ report::Collected collectBookPages(Station& st, BookPrintout b, const PrintoutSe
         // A sum beyond what an amount holds: the book is not printed.
         out.refusal = std::string("Knjiga nije odštampana: zbir kolone ne stane u iznos (") + e.what() + ").";
     }
-    if (out.refusal.empty() && !out.cancelled) out.pages = std::move(pages);
+    if (out.refusal.empty() && !out.cancelled) {
+        out.pages = std::move(pages);
+        if (control) control->percent = 100;
+    }
     return out;
 }
 

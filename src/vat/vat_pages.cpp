@@ -229,7 +229,10 @@ report::Collected collectVatPages(Station& st, const VatPrintSettings& s, report
     });
     out.cancelled = r.cancelled;
     out.refusal = r.refusal;
-    if (out.refusal.empty() && !out.cancelled) out.pages = std::move(pages);
+    if (out.refusal.empty() && !out.cancelled) {
+        out.pages = std::move(pages);
+        if (control) control->percent = 100;
+    }
     return out;
 }
 

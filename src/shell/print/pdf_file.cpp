@@ -12,6 +12,7 @@ namespace tolvera::report {
 std::string writePdf(const Pages& pages, const std::filesystem::path& file, const std::string& title,
                      const std::function<bool(int)>& progress) {
     namespace fs = std::filesystem;
+    if (pages.pageCount() == 0) return "Izvještaj nema stranica.";
     const fs::path target = fs::absolute(file);
     std::random_device rd;
     const fs::path part = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".part");
@@ -24,7 +25,7 @@ std::string writePdf(const Pages& pages, const std::filesystem::path& file, cons
         error = paintPages(pdf, pages, allPages(pages), progress);
     }
     std::error_code ec;
-    if (error.empty() && (!fs::exists(part, ec) || fs::file_size(part, ec) == 0))
+    if (!error.empty() ? !fs::exists(part, ec) : !fs::exists(part, ec) || fs::file_size(part, ec) == 0)
         error = "PDF se ne može upisati u " + target.parent_path().string() + ".";
     if (error.empty()) {
         fs::rename(part, target, ec);

@@ -31,6 +31,9 @@ QFont reportFont(Face face, double size, double dpi) {
     // The same advances on screen as on paper, so the preview shows the page.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // No ligatures: "fi" stays two letters, for a reader of the PDF's text
+    // too. Qt shapes without them once letters are spaced at all.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
 
