@@ -406,6 +406,11 @@ void FormWindow::cancel() {
     frameWidget()->close();
 }
 
+Response FormWindow::abandon() {
+    releaseIfInsert();
+    return Response::Cancelled;
+}
+
 std::optional<Response> FormWindow::closeRequested() {
     if (request() == Request::View || !changed()) {
         releaseIfInsert();
