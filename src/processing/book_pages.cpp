@@ -144,8 +144,7 @@ void BookPages::header(PageBuilder& b, double top, int pageNumber) const {
     b.text(Rect{l, top, third, 12}, header_.companyName.utf8(), Face::SansBold, 9);
     b.text(Rect{l, top + 12, third, 11}, header_.companyPlace.utf8(), Face::Sans, 8);
     std::string id = header_.idLabel;
-    id += " ";
-    id += toUtf8(trimRight(header_.idValue.view()));
+    if (!header_.idValue.empty()) id += " " + header_.idValue.utf8();
     b.text(Rect{l, top + 23, third, 11}, id, Face::Sans, 8);
     // Centre: title and period.
     b.text(Rect{l + third, top, third, 16}, header_.title, Face::SansBold, 13, Align::Center);
