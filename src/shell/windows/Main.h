@@ -39,6 +39,7 @@ protected:
 
 private:
     void buildMenu();
+    void addWindowKeys();
 
     ThreadPtr thread_;
     QMdiArea* area_;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -160,6 +161,17 @@ bool KitWindow::open(Done done) {
         sub_->setWindowTitle(windowTitle());
         sub_->setWindowIcon(QApplication::windowIcon());
         if (!resizable()) sub_->setWindowFlags(sub_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        // Ctrl+F4 is the frame's key for the active window; the window
+        // menu's own copy of it would make the key ambiguous.
+        if (QMenu* m = sub_->systemMenu()) {
+            const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+            for (QAction* a : m->actions()) {
+                QList<QKeySequence> keys = a->shortcuts();
+                if (!keys.removeAll(closeKey)) continue;
+                a->setShortcuts(keys);
+                a->setText(a->text() + "\t" + closeKey.toString(QKeySequence::NativeText));
+            }
+        }
         // The size the window asked for (a browse's declared size), in its frame.
         const QSize extra = sub_->sizeHint() - sizeHint();
         const QSize want = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : sizeHint();

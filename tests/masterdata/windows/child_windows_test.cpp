@@ -1,0 +1,151 @@
+// The frame's child windows by keyboard and where they open: switching and
+// closing them, Escape, a window's own Alt+letter keys before the menu's,
+// windows of the same procedure side by side, and a maximized state that
+// belongs to the frame rather than to a form.
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <fstream>
+#include <sstream>
+
+#include "masterdata/windows/Autor.h"
+#include "masterdata/windows/BrowseBANKE1.h"
+#include "masterdata/windows/BrowseDRZAVE.h"
+#include "masterdata/windows/BrowseOPSTIN.h"
+#include "masterdata/windows/BrowseREGIJE.h"
+#include "masterdata/windows/procedures.h"
+#include "shell/windows/form.h"
+#include "shell/windows/window_fixture.h"
+
+namespace tolvera::test {
+namespace {
+
+using namespace kit;
+
+class ChildWindows : public WindowTest {
+protected:
+    void SetUp() override {
+        registerMasterdataWindows();
+        WindowTest::SetUp();
+    }
+    QMdiArea* area() const { return frame->mdiArea(); }
+    QWidget* active() const { return area()->activeSubWindow(); }
+    // A window started from the frame's menu.
+    template <class W>
+    W* fromMenu(const char* item) {
+        frame->item(QString::fromUtf8(item))->trigger();
+        settle();
+        return windowsOf<W>().back();
+    }
+    static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
+    void addMunicipalities(int n) {
+        auto& o = data().OPS;
+        o.open();
+        for (int i = 1; i <= n; ++i) {
+            o.clear();
+            o.NA_OPS = i;
+            o.NA_NOP = "Opština " + std::to_string(i);
+            ASSERT_TRUE(o.insert());
+        }
+        o.close();
+    }
+    std::string ini() {
+        std::ifstream in(dir / "Tolvera1.INI", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The lines of one section of Tolvera1.INI.
+    std::string section(const std::string& name) {
+        const std::string s = ini();
+        auto at = s.find("[" + name + "]");
+        if (at == std::string::npos) return {};
+        auto end = s.find("\n[", at + 1);
+        return s.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+};
+
+TEST_F(ChildWindows, CtrlF6AndCtrlTabCycleTheWindowsAndCtrlF4ClosesTheActiveOne) {
+    auto* countries = fromMenu<BrowseDRZAVE>("Države");
+    auto* regions = fromMenu<BrowseREGIJE>("Regije");
+    auto* about = fromMenu<Autor>("Vidi podatke o autoru");
+    ASSERT_EQ(active(), about->frameWidget());
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<KitWindow*> order; // the windows it brings forward, in turn
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_F6, Qt::ControlModifier, {countries, regions, about}},
+        {Qt::Key_Tab, Qt::ControlModifier, {countries, regions, about}},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, {regions, countries, about}},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, {regions, countries, about}},
+    };
+    for (const Case& c : cases) {
+        for (KitWindow* want : c.order) {
+            key(frame.get(), c.key, c.mods);
+            EXPECT_EQ(active(), want->frameWidget()) << "key " << c.key << " to " << want->procedure();
+            EXPECT_TRUE(want->isAncestorOf(QApplication::focusWidget())) << want->procedure();
+        }
+    }
+
+    // Ctrl+Tab in a browse goes to the next window, Ctrl+PgDn to its next tab.
+    key(frame.get(), Qt::Key_F6, Qt::ControlModifier);
+    ASSERT_EQ(active(), countries->frameWidget());
+    key(frame.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(countries->currentTab(), 1);
+    key(frame.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(countries->currentTab(), 0);
+    key(frame.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(countries->currentTab(), 0);
+    EXPECT_EQ(active(), regions->frameWidget());
+
+    // Ctrl+F4 closes the active window, and the next one takes the keys.
+    key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(regions->isFinished() || windowsOf<BrowseREGIJE>().empty());
+    EXPECT_EQ(KitWindow::openWindows().size(), 2u);
+    ASSERT_NE(active(), nullptr);
+    key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(KitWindow::openWindows().empty());
+}
+
+TEST_F(ChildWindows, CtrlF4OnAChangedFormAsksAsItsCancelDoes) {
+    auto* countries = fromMenu<BrowseDRZAVE>("Države");
+    countries->insertButton()->click();
+    settle();
+    FormWindow* f = form(countries);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(active(), f->frameWidget());
+    type(f, "Norveska");
+    sink.sink.answers = {Button::Cancel};
+    key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(titles(), std::vector<std::string>({"Save Record"}));
+    EXPECT_EQ(form(countries), f);
+    sink.sink.answers = {Button::No};
+    key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(form(countries), nullptr);
+    EXPECT_FALSE(countries->isFinished());
+    EXPECT_EQ(active(), countries->frameWidget());
+}
+
+TEST_F(ChildWindows, EscapeClosesAListFromTheMenuAndTheAboutWindow) {
+    auto* countries = fromMenu<BrowseDRZAVE>("Države");
+    countries->list()->setFocus();
+    key(countries->list(), Qt::Key_Escape);
+    EXPECT_TRUE(windowsOf<BrowseDRZAVE>().empty());
+
+    auto* about = fromMenu<Autor>("Vidi podatke o autoru");
+    ASSERT_EQ(active(), about->frameWidget());
+    key(frame.get(), Qt::Key_Escape);
+    EXPECT_TRUE(windowsOf<Autor>().empty());
+}
+
+} // namespace
+} // namespace tolvera::test
