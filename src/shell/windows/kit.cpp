@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "dictionary/error_manager.h"
+#include "shell/windows/mnemonics.h"
 #include "shell/windows/navigator.h"
 #include "shell/settings_file.h"
 
@@ -113,6 +114,7 @@ KitWindow::KitWindow(std::string procedure, ThreadPtr thread, QWidget* parent)
     : QWidget(parent), procedure_(std::move(procedure)), thread_(std::move(thread)), nav_(new KeyboardNavigator(this)) {
     setObjectName(qs(procedure_));
     registry().push_back(this);
+    installWindowMnemonics();
 }
 
 KitWindow::~KitWindow() {

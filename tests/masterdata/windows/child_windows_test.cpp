@@ -147,5 +147,64 @@ TEST_F(ChildWindows, EscapeClosesAListFromTheMenuAndTheAboutWindow) {
     EXPECT_TRUE(windowsOf<Autor>().empty());
 }
 
+TEST_F(ChildWindows, AltLettersOfTheActiveWindowComeBeforeTheFramesMenu) {
+    // Alt+letter as the keyboard sends it, with its text.
+    auto alt = [](QWidget* w, int k, const QString& text) {
+        QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::sendKeyEvent(QTest::Click, f, static_cast<Qt::Key>(k), text, Qt::AltModifier);
+        settle();
+    };
+    auto menuOpen = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+    auto* banks = fromMenu<BrowseBANKE1>("Banke komitenata");
+    // The browse's tab "&Sjedište", not the menu "&Setovanje".
+    alt(banks, Qt::Key_S, "s");
+    EXPECT_EQ(menuOpen(), nullptr);
+    EXPECT_EQ(banks->currentTab(), 1);
+    alt(banks, 0x17D, QString::fromUtf8("ž")); // "&Žiro račun"
+    EXPECT_EQ(banks->currentTab(), 2);
+
+    banks->insertButton()->click();
+    settle();
+    FormWindow* f = form(banks);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), f->control("BA1_SIB"));
+    struct Case {
+        int key;
+        const char* text;
+        const char* field; // where the cursor lands
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_S, "s", "BA1_MBA"},   // "&Sjedište:"
+        {Qt::Key_A, "a", "BA1_ADR"},   // "&Adresa:"
+        {0x160, "š", "BA1_SIB"},       // "&Šifra:"
+        {Qt::Key_M, "m", "BA1_MBR"},   // "&Matični broj:"
+        {Qt::Key_N, "n", "BA1_NBA"},   // "&Naziv banke:", the multi-line box
+    };
+    for (const Case& c : cases) {
+        alt(f, c.key, QString::fromUtf8(c.text));
+        EXPECT_EQ(menuOpen(), nullptr) << c.field;
+        EXPECT_EQ(QApplication::focusWidget(), f->control(c.field)) << c.field;
+    }
+    // On the next tab the same letter goes to that tab's field.
+    key(f, Qt::Key_PageDown, Qt::ControlModifier);
+    alt(f, Qt::Key_S, "s");
+    EXPECT_EQ(QApplication::focusWidget(), f->control("BA1_MB1"));
+    // A letter the form doesn't have still opens the frame's menu.
+    f->cancelButton()->click();
+    settle();
+    auto* countries = fromMenu<BrowseDRZAVE>("Države");
+    ASSERT_EQ(active(), countries->frameWidget());
+    alt(countries, Qt::Key_S, "s");
+    ASSERT_NE(menuOpen(), nullptr);
+    EXPECT_EQ(menuOpen()->title(), "&Setovanje");
+    menuOpen()->close();
+    settle();
+    // And a button's letter presses it: "&Zatvori" closes the list.
+    countries->list()->setFocus();
+    alt(countries, Qt::Key_Z, "z");
+    EXPECT_TRUE(windowsOf<BrowseDRZAVE>().empty());
+}
+
 } // namespace
 } // namespace tolvera::test
