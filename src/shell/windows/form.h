@@ -115,6 +115,7 @@ protected:
     // Escape is the cancel button, with its questions.
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
+    bool keepsMaximized() const override { return false; }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

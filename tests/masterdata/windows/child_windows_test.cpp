@@ -60,13 +60,15 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // The lines of one section of Tolvera1.INI.
+    // The lines of one section of Tolvera1.INI, without their CRs.
     std::string section(const std::string& name) {
         const std::string s = ini();
         auto at = s.find("[" + name + "]");
         if (at == std::string::npos) return {};
         auto end = s.find("\n[", at + 1);
-        return s.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string out = s.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::erase(out, '\r');
+        return out;
     }
 };
 
@@ -204,6 +206,80 @@ TEST_F(ChildWindows, AltLettersOfTheActiveWindowComeBeforeTheFramesMenu) {
     countries->list()->setFocus();
     alt(countries, Qt::Key_Z, "z");
     EXPECT_TRUE(windowsOf<BrowseDRZAVE>().empty());
+}
+
+TEST_F(ChildWindows, ASecondWindowOfTheSameProcedureOpensOffsetAndKeepsItsOwnPlace) {
+    std::ofstream(dir / "Tolvera1.INI") << "[BrowseOPSTIN]\nMaximize=No\nMinimize=No\nXPos=40\nYPos=30\nWidth=520\nHeight=320\n"
+                                        << "[UpdateOPSTIN]\nMaximize=No\nMinimize=No\nXPos=200\nYPos=150\nWidth=420\nHeight=220\n";
+    addMunicipalities(3);
+    auto* first = fromMenu<BrowseOPSTIN>("Opštine");
+    auto* second = fromMenu<BrowseOPSTIN>("Opštine");
+    const QPoint a = first->frameWidget()->pos(), b = second->frameWidget()->pos();
+    EXPECT_EQ(a, QPoint(40, 30));
+    EXPECT_GT(b.x(), a.x()); // down and to the right, as cascade puts them
+    EXPECT_GT(b.y(), a.y());
+    EXPECT_EQ(b.x() - a.x(), b.y() - a.y());
+    EXPECT_EQ(second->frameWidget()->size(), QSize(520, 320));
+    // A third goes on from the second.
+    auto* third = fromMenu<BrowseOPSTIN>("Opštine");
+    EXPECT_EQ(third->frameWidget()->pos(), b + (b - a));
+
+    // The forms of two lists don't cover each other either.
+    first->insertButton()->click();
+    settle();
+    second->insertButton()->click();
+    settle();
+    ASSERT_NE(form(first), nullptr);
+    ASSERT_NE(form(second), nullptr);
+    EXPECT_EQ(form(first)->frameWidget()->pos(), QPoint(200, 150));
+    EXPECT_NE(form(second)->frameWidget()->pos(), form(first)->frameWidget()->pos());
+    form(second)->cancelButton()->click();
+    form(first)->cancelButton()->click();
+    settle();
+
+    // Closed, the offset window saves where it was; the first stays put.
+    third->closeButton()->click();
+    second->closeButton()->click();
+    settle();
+    EXPECT_NE(section("BrowseOPSTIN").find("XPos=" + std::to_string(b.x()) + "\nYPos=" + std::to_string(b.y())),
+              std::string::npos)
+        << section("BrowseOPSTIN");
+    EXPECT_EQ(first->frameWidget()->pos(), a);
+    // Opened again beside the first, it takes that place: nothing covers it.
+    auto* again = fromMenu<BrowseOPSTIN>("Opštine");
+    EXPECT_EQ(again->frameWidget()->pos(), b);
+}
+
+TEST_F(ChildWindows, AFormOpenedOverAMaximizedListDoesNotSaveItselfMaximized) {
+    std::ofstream(dir / "Tolvera1.INI") << "[UpdateOPSTIN]\nMaximize=No\nMinimize=No\nXPos=60\nYPos=50\nWidth=430\nHeight=230\n";
+    addMunicipalities(2);
+    auto* list = fromMenu<BrowseOPSTIN>("Opštine");
+    list->frameWidget()->showMaximized();
+    settle();
+    list->insertButton()->click();
+    settle();
+    FormWindow* f = form(list);
+    ASSERT_NE(f, nullptr);
+    f->cancelButton()->click();
+    settle();
+    EXPECT_NE(section("UpdateOPSTIN").find("Maximize=No"), std::string::npos) << section("UpdateOPSTIN");
+    EXPECT_NE(section("UpdateOPSTIN").find("XPos=60\nYPos=50\nWidth=430\nHeight=230"), std::string::npos)
+        << section("UpdateOPSTIN");
+
+    // The list back to its normal size: the form opens normal, where it was.
+    list->frameWidget()->showNormal();
+    settle();
+    list->insertButton()->click();
+    settle();
+    f = form(list);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->frameWidget()->isMaximized());
+    EXPECT_EQ(f->frameWidget()->pos(), QPoint(60, 50));
+    f->cancelButton()->click();
+    settle();
+    list->closeButton()->click();
+    settle();
+    EXPECT_NE(section("BrowseOPSTIN").find("Maximize=No"), std::string::npos);
 }
 
 } // namespace
