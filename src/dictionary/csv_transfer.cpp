@@ -7,6 +7,7 @@
 
 #include "dictionary/csv_format.h"
 #include "dictionary/record_access.h"
+#include "dictionary/records.h"
 
 namespace tolvera {
 
@@ -50,10 +51,27 @@ std::string keyValues(const Layout& l, const KeyDesc& k, const void* rec) {
 
 namespace {
 
+// The labels that import and export take, in alphabetical order.
+std::string transferLabels() {
+    std::vector<std::string> labels;
+    for (const Layout* l : allLayouts())
+        if (!csvRefusal(*l)) labels.push_back(l->label);
+    std::sort(labels.begin(), labels.end());
+    std::string s;
+    for (const auto& l : labels) s += (s.empty() ? "" : ", ") + l;
+    return s;
+}
+
+std::string fieldNames(const Layout& l) {
+    std::string s;
+    for (const auto& f : l.fields) s += (s.empty() ? "" : ", ") + f.name;
+    return s;
+}
+
 FileInstance* fileFor(StationBase& st, std::string_view label, CsvProblem& problem) {
     FileInstance* f = st.find(label);
     if (!f) {
-        problem.reason = "unknown file label \"" + std::string(label) + "\"";
+        problem.reason = "unknown file label \"" + std::string(label) + "\"; the files are " + transferLabels();
         return nullptr;
     }
     if (auto r = csvRefusal(f->layout())) {
@@ -108,13 +126,20 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     std::vector<bool> named(l.fields.size(), false);
     for (const auto& raw : values) {
         std::string name(trimmed(raw));
-        int i = name.find(':') == std::string::npos ? l.fieldIndex(name) : -1;
+        const bool prefixed = name.find(':') != std::string::npos;
+        int i = prefixed ? -1 : l.fieldIndex(name);
         if (name.empty()) {
             if (!refuse({reader.line(), {}, {}, "an empty field name in the header (column " +
                                                      std::to_string(columns.size() + 1) + ")"}))
                 return result;
+        } else if (prefixed) {
+            const std::string bare = name.substr(name.find(':') + 1);
+            if (!refuse({reader.line(), name, name,
+                         "field names are written as in the record layout without the file prefix and colon (" + bare +
+                             ", not " + name + ")"}))
+                return result;
         } else if (i < 0) {
-            if (!refuse({reader.line(), name, name, "no such field in " + l.label + " (names are written without prefix)"}))
+            if (!refuse({reader.line(), name, name, "no such field in " + l.label + "; its fields are " + fieldNames(l)}))
                 return result;
         } else if (named[static_cast<std::size_t>(i)]) {
             if (!refuse({reader.line(), name, name, "field named twice in the header"})) return result;

@@ -1,6 +1,7 @@
 #pragma once
 // Import and export of whole files as CSV (see csv_format.h): a header row of
-// field names without prefix, then one record a line. Dates dd.mm.yyyy (empty
+// field names as in the record layout without the file prefix and colon
+// (KU_PRE, not KU:KU_PRE), then one record a line. Dates dd.mm.yyyy (empty
 // for no date), amounts with a decimal point and no grouping.
 #include <cstdint>
 #include <optional>

@@ -149,8 +149,10 @@ TEST_F(CsvImport, BadLinesStoreNothing) {
     const std::string before = exported("KUFPED");
 
     struct Case { const char* name; std::string csv; int line; std::string field, value, reason; } cases[] = {
-        {"unknown field", "KU_PRE;KU_NOPE\r\n2;1\r\n", 1, "KU_NOPE", "KU_NOPE", "no such field"},
-        {"prefixed name", "KU:KU_PRE;KU_RED\r\n2;1\r\n", 1, "KU:KU_PRE", "KU:KU_PRE", "no such field"},
+        {"unknown field", "KU_PRE;KU_NOPE\r\n2;1\r\n", 1, "KU_NOPE", "KU_NOPE",
+         "no such field in KUFPED; its fields are KU_PRE, KU_RAJ, KU_RED, KU_TPF,"},
+        {"prefixed name", "KU:KU_PRE;KU_RED\r\n2;1\r\n", 1, "KU:KU_PRE", "KU:KU_PRE",
+         "without the file prefix and colon (KU_PRE, not KU:KU_PRE)"},
         {"empty name", "KU_PRE;KU_RED;\r\n2;1;\r\n", 1, "", "", "empty field name in the header (column 3)"},
         {"field twice", "KU_PRE;KU_RED;KU_PRE\r\n2;1;2\r\n", 1, "KU_PRE", "KU_PRE", "twice"},
         {"number", "KU_PRE;KU_RED\r\n2;1\r\n2;x2\r\n", 3, "KU_RED", "x2", "whole number"},

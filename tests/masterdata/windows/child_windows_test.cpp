@@ -110,7 +110,7 @@ TEST_F(ChildWindows, CtrlF6AndCtrlTabCycleTheWindowsAndCtrlF4ClosesTheActiveOne)
 
     // Ctrl+F4 closes the active window, and the next one takes the keys.
     key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
-    EXPECT_TRUE(regions->isFinished() || windowsOf<BrowseREGIJE>().empty());
+    EXPECT_TRUE(ended(regions));
     EXPECT_EQ(KitWindow::openWindows().size(), 2u);
     ASSERT_NE(active(), nullptr);
     key(frame.get(), Qt::Key_F4, Qt::ControlModifier);
