@@ -212,7 +212,7 @@ TEST_F(PartnerForm, WhatIsTypedIsStoredAndExportedExactly) {
         if (c.area) choose(f, "U3_PPO", c.area);
         f->okButton()->click();
         settle();
-        EXPECT_TRUE(f->isFinished());
+        EXPECT_TRUE(ended(f));
         list->closeButton()->click();
         settle();
     }
@@ -342,7 +342,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["U3_DRZ"], "1");
@@ -432,7 +432,7 @@ TEST_F(PartnerForm, ADuplicateCodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     fill(f, "U3_SPA", "301");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["U3_NPA"], "Prvi");
@@ -453,7 +453,7 @@ TEST_F(PartnerForm, CancelAsksSaveRecordAndTheHistoryKeyIsCtrlWithTheKeyOfCodeDE
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(records(data().PKO), 1);
 
     list->insertButton()->click();

@@ -88,7 +88,7 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     fill(f, "KOM_STP", "12,5");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_TRUE(titles().empty());
     auto rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     key(f, Qt::Key_Return);
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["KOM_STP"], "-0.75");
@@ -162,7 +162,7 @@ TEST_F(PaymentTerms, ARateBeyond999Comma99OrAPartnerNotInTheRegisterIsRefused) {
     fill(f, "KOM_STP", "-999,99");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_STP"], "-999.99");
 
     // A partner deleted meanwhile is refused on saving.
@@ -203,7 +203,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     ASSERT_FALSE(f->isFinished());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 
     // The history key of this form is Ctrl+H.
@@ -221,7 +221,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
 
     // Viewed: read-only entries, no "...", nothing saved.
     terms->viewButton()->click();
@@ -233,7 +233,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     EXPECT_FALSE(f->findChild<QPushButton*>("KOM_SPA_list")->isEnabled());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 }
 
