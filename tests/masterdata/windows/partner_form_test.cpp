@@ -298,6 +298,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
         EXPECT_TRUE(sel->selecting());
         EXPECT_TRUE(sel->selectButton()->isVisible());
         EXPECT_FALSE(f->isEnabled());
+        EXPECT_EQ(sel->focusWidget(), sel->list()); // Enter there picks, not a button
         EXPECT_EQ(current(sel, 0), c.next);
         sel->selectButton()->click();
         settle();
