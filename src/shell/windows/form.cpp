@@ -135,6 +135,8 @@ void FormWindow::build() {
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
                         dots->setObjectName(qs(c.field + "_list"));
+                        // Tab reaches it; Enter and the arrows go on to the next field.
+                        dots->setProperty("navigatorSkips", true);
                         dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
                         box->addWidget(dots);
                         const Lookup copy = *lk;
