@@ -12,6 +12,7 @@
 #include "processing/kif_processing.h"
 #include "processing/kuf_processing.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 
 namespace tolvera {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
     using Tick = std::function<void()>; // called once per record the run takes
     struct Case {
         const char* what;
-        const char* book;                                  // the file spoilt under the reader
+        const char* book;                                  // the file another program spoils
         std::function<Outcome(Station&, const PrintoutSettings&, const Tick&)> run;
         std::int64_t rows;                                 // of the run that reads to the end
         const char* refusal;
@@ -116,12 +117,14 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
         EXPECT_EQ(taken, c.rows);
         EXPECT_TRUE(whole.anyTotal);
 
-        // Spoilt after the first record, the next batch the engine reads fails.
+        // A record in the middle holds a value that another program wrote
+        // and that its field can't hold: the walk fails there.
         messages.sink.clear();
         taken = 0;
-        Outcome cut = c.run(st, march(), [&] {
-            if (++taken == 1) test::writeBytes(book, std::string(intact.size(), '\0'));
-        });
+        const std::string type = std::string(c.book) == "KIFPED" ? "KI_TPF" : "KU_TPF";
+        const std::string red = std::string(c.book) == "KIFPED" ? "KI_RED" : "KU_RED";
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, type + " = 300", red + " = " + std::to_string(kRecords / 2 + 1)), "");
+        Outcome cut = c.run(st, march(), [&] { ++taken; });
         EXPECT_GT(taken, 0);
         EXPECT_LT(taken, c.rows) << "the error must come in the middle of the walk";
         EXPECT_EQ(cut.refusal, c.refusal);

@@ -17,6 +17,12 @@ WriteScope::WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
         }
         return;
     }
+    if (s.snapshotTx) {
+        // A write would turn the snapshot's read into a write of its own.
+        rc = SQLITE_MISUSE;
+        err = kSnapshotOpen;
+        return;
+    }
     sqlite3_busy_timeout(s.db, kTransactionWaitMs);
     rc = sql::exec(s.db, "BEGIN IMMEDIATE");
     sqlite3_busy_timeout(s.db, kLockRecoveryMs);
@@ -55,6 +61,7 @@ bool FileInstance::beginTransaction() {
     std::string e;
     if (!s.db) e = kNotKeyed;
     else if (s.explicitTx) e = kTransactionOpen;
+    else if (s.snapshotTx) e = kSnapshotOpen;
     else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
     else {
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
