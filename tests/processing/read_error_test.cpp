@@ -137,5 +137,48 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
     }
 }
 
+// A partner that can't be read is no missing partner: the printout would
+// show its rows without the partner's name, so it is refused.
+class PartnerReadError : public test::BooksFixture {};
+
+TEST_F(PartnerReadError, RefusesThePrintouts) {
+    partner(55, "Partner", "Mjesto");
+    kif(7, 1, [](KIFPED& r) {
+        r.KI_DAD = d(5, 3, 2010);
+        r.KI_KUP = 55;
+    });
+    kuf(7, 1, [](KUFPED& r) {
+        r.KU_VRS = 2;
+        r.KU_DAO = r.KU_DAD = r.KU_DAP = d(5, 3, 2010);
+        r.KU_DOB = 55;
+    });
+    PrintoutSettings s;
+    s.period = {7, d(1, 3, 2010), d(31, 3, 2010)};
+    struct Outcome {
+        std::string refusal;
+        std::int64_t rows;
+    };
+    auto kifRun = [&] {
+        KifPrintResult r = printKifRows(st, s, [](const KifPrintRow&) { return true; });
+        return Outcome{r.refusal, r.rows};
+    };
+    auto kufRun = [&](BookPrintout b) {
+        KufPrintResult r = printKufRows(st, b, s, [](const KufPrintRow&) { return true; });
+        return Outcome{r.refusal, r.rows};
+    };
+    const std::function<Outcome()> runs[] = {kifRun, [&] { return kufRun(BookPrintout::KUF); },
+                                             [&] { return kufRun(BookPrintout::KUFImport); }};
+    for (const auto& run : runs) EXPECT_EQ(run().rows, 1);
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "PKOMIT", "U3_NPA = x'00'", "U3_SPA = 55"), "");
+    for (const auto& run : runs) {
+        messages.sink.clear();
+        Outcome o = run();
+        EXPECT_EQ(o.refusal, "Knjiga nije odštampana: čitanje partnera iz PKOMIT je prekinuto greškom, pa ne bi bila tačna.");
+        EXPECT_EQ(o.rows, 0);
+        EXPECT_EQ(messages.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+    }
+}
+
 } // namespace
 } // namespace tolvera

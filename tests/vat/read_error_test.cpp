@@ -118,6 +118,23 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
     EXPECT_EQ(whole.computed.PDV_ILP, a("2000.00"));
 }
 
+// The responsible person that can't be read is no missing person: the
+// return would name nobody, so it is refused.
+TEST_F(VatReadError, ResponsiblePersonThatCannotBeReadRefusesTheReturn) {
+    responsible(7, "Odgovorna Osoba");
+    const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
+    VatComputation ok = computeVatReturn(st, req);
+    EXPECT_EQ(ok.refusal, "");
+    EXPECT_EQ(ok.record.PDV_OSB, "Odgovorna Osoba");
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "KONROB", "KON_ODG = x'00'", "KON_PRE = 7"), "");
+    VatReturnResult r = runVatReturn(st, req);
+    EXPECT_EQ(r.outcome, VatOutcome::Refused);
+    EXPECT_EQ(r.message, "PDV prijava nije formirana: čitanje odgovorne osobe iz KONROB je prekinuto greškom.");
+    EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+    EXPECT_FALSE(findVatReturn(st, 7));
+}
+
 // PDVPRV is a table in memory: another connection takes it away for a
 // moment, and the printout's next read of it fails.
 TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
