@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,7 @@ inline const std::string kTransactionUndone = "the transaction was undone after 
 inline const std::string kSnapshotOpen = "the file is being read as one state for a run (0)";
 
 inline std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
+inline std::string sysError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 
 // --- values between a record and SQLite (values.cpp) ---
 

@@ -11,6 +11,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <atomic>
 
 #include "dictionary/error_manager.h"
 #include "shell/windows/navigator.h"
@@ -35,7 +36,14 @@ std::map<std::string, Starter>& procedures() {
     static std::map<std::string, Starter> p;
     return p;
 }
+std::atomic<bool>& endingRef() { // message sinks read it on worker threads
+    static std::atomic<bool> e{false};
+    return e;
+}
 } // namespace
+
+void setEnding(bool ending) { endingRef() = ending; }
+bool isEnding() { return endingRef(); }
 
 void setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }
 const std::filesystem::path& dataDir() { return dataDirRef(); }
@@ -308,7 +316,7 @@ void KitWindow::closeEvent(QCloseEvent* e) {
             return;
         }
     }
-    auto r = closeRequested();
+    auto r = isEnding() ? std::optional<Response>(abandon()) : closeRequested();
     if (!r) {
         e->ignore();
         return;
