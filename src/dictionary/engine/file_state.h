@@ -86,20 +86,25 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
 
 // --- a connection and the file's structure (structure.cpp) ---
 
-// Extended codes, the lock recovery time, the page cache and the collation.
-int setupConnection(sqlite3* db);
+// Extended codes, the wait for another station's lock and the collation.
+// Nothing here reads the file, so nothing waits for a lock yet.
+int setupConnection(sqlite3* db, int lockWaitMs = kLockRecoveryMs);
+// The functions below that fail give SQLite's message for the failing
+// statement in `err` (or a check's `detail`), read before anything after it
+// could reset it.
+
 // Creates the table and its keys, unless another station or program has
 // just done so (the caller checks the structure afterwards).
-int createSchema(sqlite3* db, const sql::LayoutSql& q);
+int createSchema(sqlite3* db, const sql::LayoutSql& q, std::string& err);
 
 struct StructureCheck {
     enum { Ok, Missing, Invalid, KeysDiffer, Failed } outcome = Ok;
     int rc = SQLITE_OK;
-    std::string detail;
+    std::string detail; // Invalid: what differs; Failed: SQLite's message
 };
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q);
 // Drops whatever indexes the table has and builds the layout's keys again.
-int rebuildKeys(sqlite3* db, const sql::LayoutSql& q);
+int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err);
 
 // --- the process-wide in-memory tables (memory_tables.cpp) ---
 

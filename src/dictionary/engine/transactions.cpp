@@ -25,9 +25,9 @@ WriteScope::WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
     }
     sqlite3_busy_timeout(s.db, kTransactionWaitMs);
     rc = sql::exec(s.db, "BEGIN IMMEDIATE");
-    sqlite3_busy_timeout(s.db, kLockRecoveryMs);
     open_ = rc == SQLITE_OK;
     if (!open_) err = sql::errorText(s.db, rc);
+    sqlite3_busy_timeout(s.db, kLockRecoveryMs);
 }
 
 bool WriteScope::commit() {
@@ -66,6 +66,7 @@ bool FileInstance::beginTransaction() {
     else {
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
         int rc = sql::exec(s.db, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) e = sql::errorText(s.db, rc);
         sqlite3_busy_timeout(s.db, kLockRecoveryMs);
         if (rc == SQLITE_OK) {
             s.explicitTx = true;
@@ -74,7 +75,6 @@ bool FileInstance::beginTransaction() {
             sql::exec(s.db, kLargeCache);
             return true;
         }
-        e = sql::errorText(s.db, rc);
     }
     errors().report(Msg::TransactionCancelled, args(name(), e));
     return false;
