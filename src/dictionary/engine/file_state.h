@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,7 @@ inline const std::string kTransactionOpen = "a transaction is already open on th
 inline const std::string kTransactionUndone = "the transaction was undone after an earlier error (0)";
 
 inline std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
+inline std::string sysError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 
 // --- values between a record and SQLite (values.cpp) ---
 

@@ -3,11 +3,7 @@
 // missing, read-only after "Access Denied", keys rebuilt, structure checked).
 #include <algorithm>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+#include "base/platform/files.h"
 #include "dictionary/engine/file_state.h"
 #include "dictionary/paths.h"
 
@@ -18,19 +14,7 @@ using namespace engine;
 
 namespace {
 
-bool writable(const fs::path& p) {
-#ifndef _WIN32
-    // The permission bits count even for a user the system would let write
-    // anyway: a file marked read-only is opened read-only.
-    struct stat sb {};
-    if (::stat(p.c_str(), &sb) != 0) return false;
-    return (sb.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
-#else
-    std::error_code ec;
-    auto perms = fs::status(p, ec).permissions();
-    return !ec && (perms & fs::perms::owner_write) != fs::perms::none;
-#endif
-}
+bool writable(const fs::path& p) { return !platform::writeProtected(p); }
 
 } // namespace
 

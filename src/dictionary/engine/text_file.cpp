@@ -1,7 +1,9 @@
 // Text files: opened for appending (created when missing, read-only after
-// "Access Denied"), a line appended per record, emptied, their lines counted.
+// "Access Denied"; never through a symbolic link), a line appended per
+// record, emptied, their lines counted.
 #include <cerrno>
 
+#include "base/platform/files.h"
 #include "dictionary/engine/file_state.h"
 #include "dictionary/record_access.h"
 
@@ -11,12 +13,12 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 std::int64_t engine::textLines(const fs::path& p) {
-    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    std::error_code ec;
+    platform::FileHandle f = platform::openFile(p, platform::Open::Read, ec);
     if (!f) return 0;
     std::int64_t lines = 0;
     int ch, last = '\n';
-    while ((ch = std::fgetc(f)) != EOF) { if (ch == '\n') ++lines; last = ch; }
-    std::fclose(f);
+    while ((ch = std::fgetc(f.get())) != EOF) { if (ch == '\n') ++lines; last = ch; }
     return lines + (last != '\n' ? 1 : 0);
 }
 
@@ -26,17 +28,21 @@ void FileInstance::openText() {
     std::error_code ec;
     if (!p.parent_path().empty()) fs::create_directories(p.parent_path(), ec);
     if (ec) {
-        errors().report(Msg::CreateFailed, args(name(), ec.message() + " (" + std::to_string(ec.value()) + ")"));
+        errors().report(Msg::CreateFailed, args(name(), sysError(ec)));
         return;
     }
-    bool existed = fs::exists(p, ec);
-    st->text = std::fopen(p.string().c_str(), "ab");
-    if (!st->text) {
-        int err = errno;
-        if (!existed) {
-            errors().report(Msg::CreateFailed, args(name(), sysError(err)));
+    // A link at the name is not written through: the file counts as one
+    // without write access.
+    const auto status = fs::symlink_status(p, ec);
+    const bool existed = fs::exists(status);
+    if (!fs::is_symlink(status)) {
+        st->text = platform::openFile(p, platform::Open::Append, ec).release();
+        if (!st->text && !existed) {
+            errors().report(Msg::CreateFailed, args(name(), sysError(ec)));
             return;
         }
+    }
+    if (!st->text) {
         errors().report(Msg::AccessDenied, args(name()));
         st->readOnly = true;
     }
@@ -76,14 +82,9 @@ bool FileInstance::truncate() {
         errors().report(Msg::UpdateFailed, args(name(), sysError(EACCES)));
         return false;
     }
-    std::fclose(s.text);
-    s.text = std::fopen(path().string().c_str(), "wb"); // empties it
-    if (s.text) {
-        std::fclose(s.text);
-        s.text = std::fopen(path().string().c_str(), "ab");
-    }
-    if (!s.text) {
-        errors().report(Msg::UpdateFailed, args(name(), sysError(errno)));
+    std::error_code ec;
+    if (!platform::emptyFile(s.text, ec)) {
+        errors().report(Msg::UpdateFailed, args(name(), sysError(ec)));
         return false;
     }
     return true;

@@ -68,7 +68,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(page);
         t->setTabChangesFocus(true);
-        t->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+        t->setFixedHeight(fontMetrics().lineSpacing() * (c.lines > 0 ? c.lines : 3) + 12);
         t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
         return t;
     }
