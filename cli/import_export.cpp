@@ -46,6 +46,9 @@ int runImport(const std::vector<std::string>& args) {
     CsvImportResult r = importCsv(st, label, text.str());
     if (!r.ok()) {
         for (const auto& p : r.problems) std::cerr << args[1] << ": " << p.text() << "\n";
+        if (r.moreBadLines > 0)
+            std::cerr << args[1] << ": and " << r.moreBadLines << (r.moreBadLines == 1 ? " more line" : " more lines")
+                      << " with problems, not listed (only the first " << kCsvProblemsListed << " problems are)\n";
         std::cerr << "tolvera-cli import: nothing was stored in " << label << "\n";
         return 1;
     }

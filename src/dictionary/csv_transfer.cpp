@@ -13,8 +13,6 @@ namespace tolvera {
 
 namespace {
 
-constexpr std::size_t kMaxProblems = 100;
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -97,9 +95,13 @@ private:
 
 CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv) {
     CsvImportResult result;
+    // Past the listed problems a bad line is only counted, once however many
+    // problems it has.
+    int lastLine = -1;
     auto refuse = [&](CsvProblem p) {
-        result.problems.push_back(std::move(p));
-        return result.problems.size() < kMaxProblems;
+        if (result.problems.size() < kCsvProblemsListed) result.problems.push_back(p);
+        else if (p.line != lastLine) ++result.moreBadLines;
+        lastLine = p.line;
     };
 
     CsvProblem p;
@@ -129,20 +131,16 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
         const bool prefixed = name.find(':') != std::string::npos;
         int i = prefixed ? -1 : l.fieldIndex(name);
         if (name.empty()) {
-            if (!refuse({reader.line(), {}, {}, "an empty field name in the header (column " +
-                                                     std::to_string(columns.size() + 1) + ")"}))
-                return result;
+            refuse({reader.line(), {}, {}, "an empty field name in the header (column " + std::to_string(columns.size() + 1) + ")"});
         } else if (prefixed) {
             const std::string bare = name.substr(name.find(':') + 1);
-            if (!refuse({reader.line(), name, name,
-                         "field names are written as in the record layout without the file prefix and colon (" + bare +
-                             ", not " + name + ")"}))
-                return result;
+            refuse({reader.line(), name, name,
+                    "field names are written as in the record layout without the file prefix and colon (" + bare + ", not " +
+                        name + ")"});
         } else if (i < 0) {
-            if (!refuse({reader.line(), name, name, "no such field in " + l.label + "; its fields are " + fieldNames(l)}))
-                return result;
+            refuse({reader.line(), name, name, "no such field in " + l.label + "; its fields are " + fieldNames(l)});
         } else if (named[static_cast<std::size_t>(i)]) {
-            if (!refuse({reader.line(), name, name, "field named twice in the header"})) return result;
+            refuse({reader.line(), name, name, "field named twice in the header"});
         } else {
             named[static_cast<std::size_t>(i)] = true;
         }
@@ -173,19 +171,17 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     }
 
     RecordBuffer rec(l);
-    bool full = false; // enough problems listed
     // After a refused line the records still go in, so later duplicates are
     // found too; the transaction then keeps none of them.
-    while (!full && reader.next(values)) {
+    while (reader.next(values)) {
         const int line = reader.line();
         if (!reader.error().empty()) {
-            if (!refuse({line, {}, {}, reader.error()})) break;
+            refuse({line, {}, {}, reader.error()});
             continue;
         }
         if (values.size() != columns.size()) {
-            if (!refuse({line, {}, {}, std::to_string(values.size()) + " values, but the header names " +
-                                           std::to_string(columns.size()) + " fields"}))
-                break;
+            refuse({line, {}, {}, std::to_string(values.size()) + " values, but the header names " +
+                                      std::to_string(columns.size()) + " fields"});
             continue;
         }
         rec.clear();
@@ -194,7 +190,7 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
             const auto& f = l.fields[static_cast<std::size_t>(columns[c])];
             if (auto why = parseCsvValue(f, values[c], rec.get())) {
                 good = false;
-                if (!refuse({line, f.name, values[c], *why})) { full = true; break; }
+                refuse({line, f.name, values[c], *why});
             }
         }
         if (!good) continue;
@@ -203,8 +199,7 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
             std::int64_t code = getInt(rec.get(), *autoField);
             if (code == 0) {
                 if (highest >= std::numeric_limits<std::int32_t>::max()) {
-                    if (!refuse({line, autoField->name, "", "no next number: the highest code is the largest a 32-bit number holds"}))
-                        break;
+                    refuse({line, autoField->name, "", "no next number: the highest code is the largest a 32-bit number holds"});
                     continue;
                 }
                 setInt(rec.get(), *autoField, ++highest);
@@ -217,9 +212,8 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
         // file would refuse it with a message of its own.
         rec.copyTo(file->buffer());
         if (file->fetch(pk)) {
-            if (!refuse({line, key.written, keyValues(l, key, rec.get()),
-                         "a record with this primary key exists already (in the file or on an earlier line)"}))
-                break;
+            refuse({line, key.written, keyValues(l, key, rec.get()),
+                    "a record with this primary key exists already (in the file or on an earlier line)"});
             continue;
         }
         rec.copyTo(file->buffer());
@@ -257,10 +251,18 @@ std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std
         p.reason = l.label + " could not be opened";
         return p;
     }
+    // One state of the file from the first record to the last.
+    ReadSnapshot snapshot(*file);
+    if (!snapshot.active()) {
+        p.reason = l.label + " could not be read; nothing was exported";
+        return p;
+    }
+    std::int64_t written = 0;
     file->set(l.primaryKey());
     while (file->next()) {
         for (std::size_t i = 0; i < l.fields.size(); ++i) values[i] = formatCsvValue(l.fields[i], file->buffer());
         appendCsvRecord(buf, values);
+        ++written;
         if (buf.size() > (1u << 16)) {
             out << buf;
             buf.clear();
@@ -268,6 +270,11 @@ std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std
     }
     out << buf;
     out.flush();
+    if (file->readFailed()) {
+        p.reason = "reading " + l.label + " failed after " + std::to_string(written) +
+                   (written == 1 ? " record" : " records") + "; the export is incomplete";
+        return p;
+    }
     if (!out) {
         p.reason = "the records of " + l.label + " could not be written out";
         return p;

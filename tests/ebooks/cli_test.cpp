@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <latch>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "base/decimal.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -46,9 +49,10 @@ protected:
 
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 
-    void importAll() {
+    void importAll() { importAll(work.path()); }
+    void importAll(const fs::path& dir) {
         for (const char* label : {"PPODAC", "PKOMIT", "KIFPED", "KUFPED"}) {
-            CliRun r = cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'");
+            CliRun r = runCli(dir, std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'");
             ASSERT_EQ(r.code, 0) << label << ": " << r.err;
         }
     }
@@ -95,20 +99,18 @@ void expectWellFormed(const std::string& bytes, char kind, std::size_t invoiceFi
     EXPECT_EQ(closing.back(), std::to_string(lines.size() - 2));
 }
 
+// The file without the header's date and time (its last two fields).
+std::string withoutTheMoment(const std::string& bytes) {
+    const auto h = bytes.find("\r\n");
+    std::string header = bytes.substr(0, h);
+    header = header.substr(0, header.rfind(';'));
+    header = header.substr(0, header.rfind(';'));
+    return header + (h == std::string::npos ? "" : bytes.substr(h));
+}
+
 // The golden file but for the header's date and time.
 void expectGoldenButTheMoment(const std::string& bytes, const std::string& goldenName) {
-    std::string expected = readBytes(fixture("golden/" + goldenName));
-    auto cut = [](const std::string& s) {
-        auto h = s.find("\r\n");
-        std::string header = s.substr(0, h);
-        header = header.substr(0, header.rfind(';'));
-        header = header.substr(0, header.rfind(';'));
-        return std::make_pair(header, s.substr(h));
-    };
-    auto [gh, gb] = cut(expected);
-    auto [h, b] = cut(bytes);
-    EXPECT_EQ(h, gh);
-    EXPECT_EQ(b, gb);
+    EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture("golden/" + goldenName))));
 }
 
 TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
@@ -179,6 +181,119 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("E-KIF nije kreiran."), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+}
+
+// A value that another program wrote into a file and that its field can't
+// hold, in each kind of field of the books and in the records they look up:
+// every output that reads it says so and exits 1, none runs forever or
+// publishes a file.
+TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
+    struct Case {
+        const char* label;
+        std::string set;   // SQL assignment
+        const char* where; // the record
+        const char* field; // as the message names it
+        std::vector<std::string> commands;
+    };
+    const std::string period = " --company 7 --from 01.03.2012 --to 31.03.2012";
+    const std::string ekuf = "ekuf" + period + " --file 1", ekif = "ekif" + period + " --file 1",
+                      pdv = "pdv" + period + " --office 1";
+    const Case cases[] = {
+        {"KUFPED", "KU_RED = 2147483648", "KU_RED = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_DAP = -1", "KU_RED = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_INP = 10000000000000", "KU_RED = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf, pdv}},
+        {"KIFPED", "KI_RED = 1.5", "KI_RED = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
+        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif, pdv}},
+        {"PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
+        {"PPODAC", "U1_POB = '" + std::string(40, '4') + "'", "U1_PRE = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + ": " + c.set);
+        TempDir data;
+        importAll(data.path());
+        ASSERT_EQ(changeFromOutside(data.path(), c.label, c.set, c.where), "");
+        for (const std::string& command : c.commands) {
+            SCOPED_TRACE(command);
+            CliRun r = runCli(data.path(), command, 60);
+            EXPECT_EQ(r.code, 1) << r.err;
+            EXPECT_NE(r.err.find("Record Retrieval Error"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(std::string(c.field) + " "), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+            EXPECT_LT(r.out.size(), 100000u);
+        }
+        if (fs::exists(folder))
+            for (const auto& e : fs::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".csv") << e.path();
+    }
+}
+
+// Copies of the program writing e-books at the same time share the work
+// files: they take turns on them, so that every run succeeds with a whole
+// file of its own company, as if it had run alone.
+TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
+    const int kCompanies = 4, kRecords = 3000;
+    TempDir csv;
+    std::string ppo = "U1_PRE;U1_NPR;U1_POB\n";
+    std::string kif = "KI_PRE;KI_RED;KI_TPF;KI_BRJ;KI_DAD;KI_KUP;KI_IZN;KI_OSN;KI_IPO\n";
+    std::string kuf = "KU_PRE;KU_RED;KU_TPF;KU_BRJ;KU_DAD;KU_DAP;KU_DOB;KU_INP;KU_IZN;KU_IUP\n";
+    for (int c = 1; c <= kCompanies; ++c) {
+        ppo += std::to_string(c) + ";Preduzeće " + std::to_string(c) + ";44000000000" + std::to_string(c) + "\n";
+        for (int red = 1; red <= kRecords; ++red) {
+            const std::string day = (red % 31 < 9 ? "0" : "") + std::to_string(red % 31 + 1) + ".03.2012";
+            const std::string base = std::to_string(c * 100 + red % 1000) + "." + std::to_string(10 + red % 90);
+            kif += std::to_string(c) + ";" + std::to_string(red) + ";1;F-" + std::to_string(red) + ";" + day + ";101;" +
+                   base + ";" + base + ";0\n";
+            kuf += std::to_string(c) + ";" + std::to_string(red) + ";1;U-" + std::to_string(red) + ";" + day + ";" + day +
+                   ";102;" + base + ";" + base + ";0\n";
+        }
+    }
+    writeBytes(csv / "PPODAC.csv", ppo);
+    writeBytes(csv / "KIFPED.csv", kif);
+    writeBytes(csv / "KUFPED.csv", kuf);
+    for (const char* label : {"PPODAC", "KIFPED", "KUFPED"}) {
+        CliRun r = cli(std::string("import ") + label + " '" + (csv / (std::string(label) + ".csv")).string() + "'");
+        ASSERT_EQ(r.code, 0) << label << ": " << r.err;
+    }
+    ASSERT_EQ(cli("import PKOMIT '" + fixture("fixtures/PKOMIT.csv") + "'").code, 0);
+
+    struct Book {
+        const char* command;
+        char kind;
+    };
+    for (const Book book : {Book{"ekif", '2'}, Book{"ekuf", '1'}}) {
+        SCOPED_TRACE(book.command);
+        auto args = [&](int c) {
+            return std::string(book.command) + " --company " + std::to_string(c) + " --from 01.03.2012 --to 31.03.2012 --file 1";
+        };
+        auto file = [&](int c) { return folder / ("44000000000" + std::to_string(c) + "_1203_" + book.kind + "_01.csv"); };
+        // Each company alone first: what its file must hold.
+        std::vector<std::string> alone;
+        for (int c = 1; c <= kCompanies; ++c) {
+            ASSERT_EQ(cli(args(c)).code, 0);
+            alone.push_back(withoutTheMoment(readBytes(file(c))));
+            ASSERT_EQ(std::count(alone.back().begin(), alone.back().end(), '\n'), kRecords + 2);
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::vector<CliRun> runs(kCompanies);
+            std::latch start(kCompanies);
+            std::vector<std::thread> copies;
+            for (int c = 1; c <= kCompanies; ++c)
+                copies.emplace_back([&, c] {
+                    start.arrive_and_wait();
+                    runs[static_cast<std::size_t>(c - 1)] = cli(args(c));
+                });
+            for (auto& t : copies) t.join();
+            for (int c = 1; c <= kCompanies; ++c) {
+                const CliRun& r = runs[static_cast<std::size_t>(c - 1)];
+                EXPECT_EQ(r.code, 0) << "company " << c << ": " << r.err;
+                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\n") << "company " << c;
+                EXPECT_EQ(withoutTheMoment(readBytes(file(c))), alone[static_cast<std::size_t>(c - 1)]) << "company " << c;
+            }
+        }
+        EXPECT_EQ(readBytes(folder / (book.kind == '2' ? "Kifispor.txt" : "Kufnabav.txt")), "");
+    }
 }
 
 } // namespace
