@@ -218,6 +218,22 @@ TEST_F(PartnerList, ValuteOpensAllPaymentTermsWithoutBlockingThePartnerList) {
     EXPECT_TRUE(titles().empty());
 }
 
+TEST_F(PartnerList, DeletingAPartnerAsksAndLeavesItsPaymentTerms) {
+    addAll();
+    addTerms(30, 10, 20, 0);
+    auto* b = openOnNewStation<BrowsePKOMIT>();
+    b->locate("30");
+    b->list()->setFocus();
+    sink.sink.answers = {Button::Yes};
+    key(b->list(), Qt::Key_Delete);
+    EXPECT_EQ(titles(), std::vector<std::string>({"Confirm Delete"}));
+    EXPECT_EQ(current(b, kCodeColumn), "40");
+    EXPECT_EQ(records(data().PKO), 7);
+    auto terms = exported("KOMITS");
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_EQ(terms[0]["KOM_SPA"], "30");
+}
+
 TEST_F(PartnerList, MenuItemKomitentiOpensIndependentPartnerLists) {
     addAll();
     QAction* item = frame->item("Komitenti");
