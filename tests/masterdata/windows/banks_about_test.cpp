@@ -60,12 +60,12 @@ TEST_F(Banks, PartnerBanksNumberFromOneTitleByActionAndSortByGiroAccount) {
     settle();
     EXPECT_EQ(b->model()->index(0, 4).data().toString(), "1610000000000000");
 
-    // The text box keeps its lines.
+    // The text box keeps its lines, a line break as one character.
     auto& d = data().BAN1;
     d.open();
     d.BA1_SIB = 1;
     ASSERT_TRUE(d.fetch(BANKE1::KeyBA1_SIB));
-    EXPECT_EQ(d.BA1_NBA.str(), "Banka\r\nd.d.");
+    EXPECT_EQ(d.BA1_NBA.str(), "Banka\nd.d.");
     d.close();
 
     b->list()->setCurrentRowIndex(0);

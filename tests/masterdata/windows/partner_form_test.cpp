@@ -229,8 +229,8 @@ TEST_F(PartnerForm, WhatIsTypedIsStoredAndExportedExactly) {
         EXPECT_EQ(r["U3_TEL"], "033/123-456, 061/987-654");
         EXPECT_EQ(r["U3_VEB"], "www.primjer.ba");
         EXPECT_EQ(r["U3_EMA"], "ured@primjer.ba");
-        // Lines end in CR LF in the record.
-        EXPECT_EQ(r["U3_ORG"], "Uprava: Sarajevo, Ćemaluša 5\r\nPoslovnica Žepče\r\n\r\nSkladište \"Đurđevac\"; Čapljina");
+        // A line break is one character in the record, as in the box.
+        EXPECT_EQ(r["U3_ORG"], "Uprava: Sarajevo, Ćemaluša 5\nPoslovnica Žepče\n\nSkladište \"Đurđevac\"; Čapljina");
         EXPECT_EQ(r["U3_OBV"], std::to_string(c.vat));
         EXPECT_EQ(r["U3_PPO"], std::to_string(c.area));
         for (const char* zero : {"U3_DRZ", "U3_SRE", "U3_OPS", "U3_SIB", "U3_MKO"}) EXPECT_EQ(r[zero], "0") << zero;
