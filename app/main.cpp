@@ -12,6 +12,7 @@
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
 #include "shell/windows/message_box_sink.h"
+#include "vat/windows/procedures.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerVatWindows();
 
     int rc = 0;
     {

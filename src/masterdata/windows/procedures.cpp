@@ -4,8 +4,11 @@
 #include "masterdata/windows/BrowseBANKE.h"
 #include "masterdata/windows/BrowseBANKE1.h"
 #include "masterdata/windows/BrowseDRZAVE.h"
+#include "masterdata/windows/BrowseOPCIJE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
+#include "masterdata/windows/BrowsePPODAC.h"
 #include "masterdata/windows/BrowseREGIJE.h"
+#include "masterdata/windows/BrowseRPODAC.h"
 
 namespace tolvera {
 
@@ -18,6 +21,12 @@ void registerMasterdataWindows() {
     registerProcedure("BrowseBANKE", [] { startOnNewStation<BrowseBANKE>(); });
     registerProcedure("BrowseBANKE1", [] { startOnNewStation<BrowseBANKE1>(); });
     registerProcedure("Autor", [] { startOnNewStation<Autor>(); });
+    registerProcedure("BrowsePPODAC", [] { startOnNewStation<BrowsePPODAC>(); });
+    registerProcedure("BrowseRPODAC", [] { startOnNewStation<BrowseRPODAC>(); });
+    registerProcedure("BrowseOPCIJE", [] { startOnNewStation<BrowseOPCIJE>(); });
+    // The selection lists of the company and unit lookups in other subsystems' forms.
+    kit::registerWindow("BrowsePPODAC", [](const kit::ThreadPtr& t) { return new BrowsePPODAC(t); });
+    kit::registerWindow("BrowseRPODAC", [](const kit::ThreadPtr& t) { return new BrowseRPODAC(t); });
 }
 
 } // namespace tolvera
