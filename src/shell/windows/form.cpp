@@ -505,6 +505,9 @@ bool FormWindow::focusNextPrevChild(bool next) {
         const std::vector<QWidget*> stops = tabStops(page);
         if (!stops.empty() && sameStop(f, next ? stops.back() : stops.front())) {
             QWidget* to = tabs_->widget(i + (next ? 1 : -1));
+            // Off the page first: hiding the control that has the cursor
+            // would send the cursor on by itself.
+            f->clearFocus();
             tabs_->setCurrentIndex(i + (next ? 1 : -1));
             const std::vector<QWidget*> there = tabStops(to);
             if (!there.empty()) (next ? there.front() : there.back())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
