@@ -6,6 +6,7 @@
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPCIJE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
+#include "masterdata/windows/BrowsePKOMIT.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "masterdata/windows/BrowseREGIJE.h"
 #include "masterdata/windows/BrowseRPODAC.h"
@@ -20,6 +21,7 @@ void registerMasterdataWindows() {
     registerProcedure("BrowseOPSTIN", [] { startOnNewStation<BrowseOPSTIN>(); });
     registerProcedure("BrowseBANKE", [] { startOnNewStation<BrowseBANKE>(); });
     registerProcedure("BrowseBANKE1", [] { startOnNewStation<BrowseBANKE1>(); });
+    registerProcedure("BrowsePKOMIT", [] { startOnNewStation<BrowsePKOMIT>(); });
     registerProcedure("Autor", [] { startOnNewStation<Autor>(); });
     registerProcedure("BrowsePPODAC", [] { startOnNewStation<BrowsePPODAC>(); });
     registerProcedure("BrowseRPODAC", [] { startOnNewStation<BrowseRPODAC>(); });

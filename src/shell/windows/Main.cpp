@@ -1,5 +1,6 @@
 #include "shell/windows/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +9,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 
 #include "dictionary/error_manager.h"
 #include "shell/windows/navigator.h"
@@ -68,6 +71,7 @@ const std::vector<Menu>& menuTable() {
 } // namespace
 
 Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(new QMdiArea(this)), nav_(new KeyboardNavigator(this)) {
+    setEnding(false);
     setObjectName("Main");
     setWindowTitle("Tolvera");
     QFont f("Microsoft Sans Serif");
@@ -147,6 +151,28 @@ void Main::printerSetup() {
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle("Setovanje printera");
     dlg->open();
+}
+
+void Main::endSession() {
+    if (closed_ || isEnding()) return;
+    setEnding(true);
+    closeWhenUnwound(200);
+}
+
+void Main::closeWhenUnwound(int triesLeft) {
+    // A message box or dialog waits in an event loop of its own, and the
+    // code that opened it runs on when it returns: close it, and close the
+    // windows only from the program's own loop.
+    const bool waiting = QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
+    if (waiting && triesLeft > 0) {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        QTimer::singleShot(10, this, [this, triesLeft] { closeWhenUnwound(triesLeft - 1); });
+        return;
+    }
+    close();
+    // Nothing can keep the program open now; should a window still refuse,
+    // the program ends all the same, with the placements saved so far.
+    if (!closed_) QCoreApplication::quit();
 }
 
 void Main::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -239,6 +240,11 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     buttons->addStretch();
     select_ = add(decl_.buttons.select);
     close_ = add(decl_.buttons.close);
+    for (std::size_t i = 0; i < decl_.starts.size(); ++i) {
+        QPushButton* b = add(decl_.starts[i].caption);
+        starts_.push_back(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { start(static_cast<int>(i)); });
+    }
     top->addLayout(buttons);
 
     if (view_) connect(view_, &QPushButton::clicked, this, [this] { runForm(Request::View); });
@@ -466,8 +472,22 @@ void BrowseWindow::pick() {
 }
 
 void BrowseWindow::refresh() {
+    const int r = list_->currentRowIndex();
     model_->reload();
+    if (r >= 0) list_->setCurrentRowIndex(r);
     updateScroll();
+}
+
+QPushButton* BrowseWindow::startButton(int i) const {
+    return i >= 0 && i < static_cast<int>(starts_.size()) ? starts_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+KitWindow* BrowseWindow::start(int i) {
+    if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
+    QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
+    const bool opened = w->open();
+    refresh();
+    return opened ? w.data() : nullptr;
 }
 
 std::optional<Response> BrowseWindow::closeRequested() {

@@ -54,6 +54,13 @@ struct BrowseButtons {
     std::string close = "&Zatvori";
 };
 
+// A button that starts another window on a station of its own, as the menu
+// does: the browse is not blocked by it and refreshes its list afterwards.
+struct StartButton {
+    std::string caption;
+    WindowFactory window;
+};
+
 struct BrowseDecl {
     std::string procedure;
     std::string title;
@@ -63,6 +70,7 @@ struct BrowseDecl {
     BrowseButtons buttons;
     WindowFactory form; // runs insert, change, delete and view
     QSize size{640, 400};
+    std::vector<StartButton> starts; // after the close button
 };
 
 // The list of a browse: moves its page when the highlight leaves it.
@@ -116,6 +124,8 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* selectButton() const { return select_; }
     QPushButton* closeButton() const { return close_; }
+    // The start buttons, in the order declared.
+    QPushButton* startButton(int i) const;
     bool selecting() const { return request() == Request::Select; }
     bool viewing() const { return request() == Request::View; }
 
@@ -133,6 +143,10 @@ public:
     void pick();
     // Refills the list from the file.
     void refresh();
+    // What start button `i` does: its window on a new station, then the
+    // list refreshed. Returns the window started (nullptr when it ended
+    // while opening).
+    KitWindow* start(int i);
 
 protected:
     std::vector<FileInstance*> windowFiles() override { return {file_}; }
@@ -160,6 +174,7 @@ private:
     std::vector<QLineEdit*> shown_; // per tab: the entry of a Shows locator, or nullptr
     QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
                 *close_ = nullptr;
+    std::vector<QPushButton*> starts_;
     bool startAtBuffer_ = false;
     std::vector<char> deleted_; // the record a delete worked on
 };

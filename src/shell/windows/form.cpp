@@ -75,7 +75,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(page);
         t->setTabChangesFocus(true);
-        t->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+        t->setFixedHeight(fontMetrics().lineSpacing() * (c.lines > 0 ? c.lines : 3) + 12);
         t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
         return t;
     }
@@ -410,7 +410,7 @@ bool FormWindow::takeAll() {
 }
 
 bool FormWindow::save() {
-    if (!takeAll() || !lookupsHold() || !check()) return false;
+    if (!takeAll() || !check() || !lookupsHold()) return false;
     bool ok = request() == Request::Insert ? file_->insert() : file_->update();
     if (!ok) return false;
     // The field history keeps the record saved last through this form.
@@ -435,6 +435,11 @@ void FormWindow::ok() {
 void FormWindow::cancel() {
     if (isFinished()) return;
     frameWidget()->close();
+}
+
+Response FormWindow::abandon() {
+    releaseIfInsert();
+    return Response::Cancelled;
 }
 
 std::optional<Response> FormWindow::closeRequested() {

@@ -33,6 +33,7 @@ struct FormControl {
     bool beside = false;      // on the row of the control before
     std::vector<std::string> options; // Option: the radio captions, stored as 1, 2, ...
     int lo = 0, hi = 0;       // Spin: the range
+    int lines = 0;            // Text: lines in sight; 0: three
     std::string box;          // a frame with this title around this and the next controls naming it
 };
 
@@ -117,6 +118,7 @@ protected:
     // Escape is the cancel button, with its questions.
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
+    Response abandon() override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // Past the last field of a tab the cursor goes on to the next tab's
     // first field (and back the same way), so Enter walks the whole form.

@@ -11,6 +11,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <atomic>
 
 #include "dictionary/error_manager.h"
 #include "shell/windows/navigator.h"
@@ -39,7 +40,14 @@ std::map<std::string, WindowFactory>& factories() {
     static std::map<std::string, WindowFactory> f;
     return f;
 }
+std::atomic<bool>& endingRef() { // message sinks read it on worker threads
+    static std::atomic<bool> e{false};
+    return e;
+}
 } // namespace
+
+void setEnding(bool ending) { endingRef() = ending; }
+bool isEnding() { return endingRef(); }
 
 void setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }
 const std::filesystem::path& dataDir() { return dataDirRef(); }
@@ -320,7 +328,7 @@ void KitWindow::closeEvent(QCloseEvent* e) {
             return;
         }
     }
-    auto r = closeRequested();
+    auto r = isEnding() ? std::optional<Response>(abandon()) : closeRequested();
     if (!r) {
         e->ignore();
         return;

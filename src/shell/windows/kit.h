@@ -47,6 +47,13 @@ void writePlacement(const std::string& procedure, const Placement& p, bool resiz
 void restorePlacement(QWidget* w, const std::string& procedure, bool resizable);
 void savePlacement(QWidget* w, const std::string& procedure, bool resizable);
 
+// The program ends on the system's word (a signal, the end of the user's
+// session): windows then close without questions and drop what their forms
+// hold unsaved, and messages are not shown but written to stderr. A new
+// frame clears it.
+void setEnding(bool ending);
+bool isEnding();
+
 // Where windows open: the frame's MDI area, or as top-level windows when no
 // frame is there.
 void setArea(QMdiArea* area);
@@ -106,6 +113,9 @@ protected:
     // The user closes the window (close button of its frame, the frame's
     // exit): the response, or nullopt to stay open.
     virtual std::optional<Response> closeRequested() { return Response::Cancelled; }
+    // The program ends without asking (isEnding()): the response, with
+    // nothing unsaved kept.
+    virtual Response abandon() { return Response::Cancelled; }
     virtual bool resizable() const { return true; }
     // Sets the response the window ends with when priming stops it.
     void setResponse(Response r) { response_ = r; }

@@ -119,7 +119,7 @@ TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndLeavesASelectionListWithoutAPick) {
     auto* list = open<BrowseDRZAVE>(Request::Select, &got);
     list->list()->setFocus();
     key(list->list(), Qt::Key_Escape);
-    EXPECT_TRUE(list->isFinished());
+    EXPECT_FALSE(isOpen(list));
     EXPECT_EQ(got, Response::Cancelled);
 }
 
