@@ -8,6 +8,7 @@ namespace {
 FormControl orgUnits() {
     FormControl c{"Organizacione jedinice", "U1_ORG", "s1000"};
     c.kind = ControlKind::Text;
+    c.lines = 12; // the tab is its own
     return c;
 }
 } // namespace

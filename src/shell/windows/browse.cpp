@@ -20,6 +20,7 @@
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
 #include "shell/windows/field_text.h"
+#include "shell/windows/group_header.h"
 
 namespace tolvera::kit {
 
@@ -202,6 +203,12 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
 
     auto* listRow = new QHBoxLayout;
     list_ = new BrowseList(this);
+    {
+        QStringList groups;
+        for (const BrowseColumn& c : decl_.columns) groups << qs(c.group);
+        if (std::any_of(groups.begin(), groups.end(), [](const QString& g) { return !g.isEmpty(); }))
+            list_->setHorizontalHeader(new GroupHeader(groups, list_));
+    }
     model_ = new PagedModel(*file_, std::move(cols), this);
     list_->setModel(model_);
     scroll_ = new QScrollBar(Qt::Vertical, this);

@@ -153,6 +153,8 @@ void FormWindow::build() {
                     if (x.field == c.field) lk = &x;
                 if (lk) {
                     auto* box = new QHBoxLayout;
+                    // The code keeps its width; the name beside it takes the rest.
+                    if (qobject_cast<QLineEdit*>(w)) w->setFixedWidth(w->minimumWidth());
                     box->addWidget(w);
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
@@ -169,6 +171,15 @@ void FormWindow::build() {
                     if (!lk->nameField.empty()) {
                         auto* d = new QLabel(page);
                         d->setObjectName(qs(c.field + "_name"));
+                        // Room for the whole name as its picture shows it.
+                        if (FileInstance* t = station().find(lk->file)) {
+                            const Layout& tl = t->layout();
+                            if (const int nf = tl.fieldIndex(lk->nameField); nf >= 0) {
+                                const FieldDesc& f = tl.fields[static_cast<std::size_t>(nf)];
+                                const int chars = Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width();
+                                d->setMinimumWidth(fontMetrics().averageCharWidth() * std::min(chars, 40));
+                            }
+                        }
                         box->addWidget(d, 1);
                         displays_[c.field] = d;
                     }
