@@ -159,9 +159,8 @@ void FormWindow::build() {
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
                         dots->setObjectName(qs(c.field + "_list"));
-                        // Off the Enter path from field to field; F4 or
-                        // Alt+Down in the entry does what it does.
-                        dots->setFocusPolicy(Qt::ClickFocus);
+                        // Tab reaches it; Enter and the arrows go on to the next field.
+                        dots->setProperty("navigatorSkips", true);
                         dots->setToolTip(QStringLiteral("F4"));
                         dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
                         box->addWidget(dots);
@@ -171,13 +170,15 @@ void FormWindow::build() {
                     if (!lk->nameField.empty()) {
                         auto* d = new QLabel(page);
                         d->setObjectName(qs(c.field + "_name"));
-                        // Room for the whole name as its picture shows it.
+                        // Room for the whole name as its picture shows it, so the form opens wide enough.
                         if (FileInstance* t = station().find(lk->file)) {
-                            const Layout& tl = t->layout();
-                            if (const int nf = tl.fieldIndex(lk->nameField); nf >= 0) {
-                                const FieldDesc& f = tl.fields[static_cast<std::size_t>(nf)];
-                                const int chars = Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width();
-                                d->setMinimumWidth(fontMetrics().averageCharWidth() * std::min(chars, 40));
+                            if (const int ni = t->layout().fieldIndex(lk->nameField); ni >= 0) {
+                                const FieldDesc& f = t->layout().fields[static_cast<std::size_t>(ni)];
+                                const int chars = std::min(Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width(), 40);
+                                // Letters of names are wider than the font's average character.
+                                const int perChar = std::max(fontMetrics().averageCharWidth(),
+                                                             fontMetrics().horizontalAdvance(QLatin1Char('n')));
+                                d->setMinimumWidth(perChar * chars);
                             }
                         }
                         box->addWidget(d, 1);

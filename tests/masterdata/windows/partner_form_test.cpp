@@ -212,7 +212,7 @@ TEST_F(PartnerForm, WhatIsTypedIsStoredAndExportedExactly) {
         if (c.area) choose(f, "U3_PPO", c.area);
         f->okButton()->click();
         settle();
-        EXPECT_FALSE(isOpen(f));
+        EXPECT_TRUE(ended(f));
         list->closeButton()->click();
         settle();
     }
@@ -298,6 +298,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
         EXPECT_TRUE(sel->selecting());
         EXPECT_TRUE(sel->selectButton()->isVisible());
         EXPECT_FALSE(f->isEnabled());
+        EXPECT_EQ(sel->focusWidget(), sel->list()); // Enter there picks, not a button
         EXPECT_EQ(current(sel, 0), c.next);
         sel->selectButton()->click();
         settle();
@@ -312,7 +313,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
         ASSERT_NE(sel, nullptr);
         key(sel, Qt::Key_Escape);
         EXPECT_EQ(childOf<BrowseWindow>(f), nullptr);
-        EXPECT_TRUE(isOpen(f));
+        EXPECT_FALSE(f->isFinished());
         EXPECT_EQ(e->text(), c.unknown);
         EXPECT_EQ(f->focusWidget(), e);
 
@@ -342,7 +343,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["U3_DRZ"], "1");
@@ -359,6 +360,32 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_EQ(f->lookupDisplay("U3_OPS")->text(), "Brčko");
     EXPECT_EQ(f->lookupDisplay("U3_SIB")->text(), "Raiffeisen Bank");
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
+}
+
+TEST_F(PartnerForm, EnterAndTheArrowsGoFromCodeToCodeTabReachesTheListButton) {
+    addGeographyAndBanks();
+    FormWindow* f = insertForm();
+    ASSERT_NE(f, nullptr);
+    QPushButton* dots = f->findChild<QPushButton*>("U3_DRZ_list");
+    fill(f, "U3_DRZ", "8");
+    key(f, Qt::Key_Return); // known: its name, and on to the region
+    EXPECT_EQ(f->lookupDisplay("U3_DRZ")->text(), "Srbija");
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    key(f, Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), dots);
+    // Enter on it opens the list at the code; closed, the cursor is back on the code.
+    key(f, Qt::Key_Return);
+    auto* sel = childOf<BrowseWindow>(f);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(current(sel, 0), "8");
+    key(sel, Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    EXPECT_EQ(entryOf(f, "U3_DRZ")->text(), "8");
 }
 
 struct BadCase {
@@ -386,7 +413,7 @@ TEST_F(PartnerForm, BadInputIsRefusedWithAMessageAndNothingIsStored) {
         settle();
         ASSERT_EQ(sink.sink.texts().size(), 1u);
         EXPECT_NE(sink.sink.texts()[0].find(c.says), std::string::npos) << sink.sink.texts()[0];
-        EXPECT_TRUE(isOpen(f));
+        EXPECT_FALSE(f->isFinished());
         EXPECT_EQ(f->focusWidget(), f->control(c.field)); // on the wrong field's tab
         EXPECT_EQ(records(data().PKO), 0);
         sink.sink.answers = {Button::No};
@@ -427,12 +454,12 @@ TEST_F(PartnerForm, ADuplicateCodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     f->okButton()->click();
     settle();
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
-    ASSERT_TRUE(isOpen(f));
+    ASSERT_FALSE(f->isFinished());
     EXPECT_EQ(entryOf(f, "U3_NPA")->text(), QString::fromUtf8("Drugi Šešelj"));
     fill(f, "U3_SPA", "301");
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["U3_NPA"], "Prvi");
@@ -449,11 +476,11 @@ TEST_F(PartnerForm, CancelAsksSaveRecordAndTheHistoryKeyIsCtrlWithTheKeyOfCodeDE
     f->cancelButton()->click();
     settle();
     EXPECT_EQ(titles(), std::vector<std::string>({"Save Record"}));
-    ASSERT_TRUE(isOpen(f));
+    ASSERT_FALSE(f->isFinished());
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(records(data().PKO), 1);
 
     list->insertButton()->click();

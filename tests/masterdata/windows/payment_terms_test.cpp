@@ -18,7 +18,7 @@ class PaymentTerms : public PartnersTest {
 protected:
     void SetUp() override {
         PartnersTest::SetUp();
-        for (const Partner& p : {Partner{5, 0, 0, 0, "Ćilim d.o.o."}, Partner{15, 0, 0, 0, "Šumarija Žepče"},
+        for (const Partner& p : {Partner{5, 0, 0, 0, "Ćilim d.o.o."}, Partner{15, 0, 0, 0, "Šumarija Žepče d.o.o. Ozimice"},
                                  Partner{25, 0, 0, 0, "Đerdan"}})
             add(p);
     }
@@ -80,7 +80,8 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     sel->selectButton()->click();
     settle();
     EXPECT_EQ(entryOf(f, "KOM_SPA")->text(), "15");
-    EXPECT_EQ(f->lookupDisplay("KOM_SPA")->text(), "Šumarija Žepče");
+    EXPECT_EQ(f->lookupDisplay("KOM_SPA")->text(), "Šumarija Žepče d.o.o. Ozimice");
+    EXPECT_GE(f->lookupDisplay("KOM_SPA")->width(), f->lookupDisplay("KOM_SPA")->sizeHint().width()); // whole
     EXPECT_EQ(f->focusWidget(), f->control("KOM_SPA"));
 
     fill(f, "KOM_VAL", "30");
@@ -88,7 +89,7 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     fill(f, "KOM_STP", "12,5");
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     EXPECT_TRUE(titles().empty());
     auto rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 1u);
@@ -106,13 +107,13 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     f->okButton()->click();
     settle();
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
-    ASSERT_TRUE(isOpen(f));
+    ASSERT_FALSE(f->isFinished());
     EXPECT_EQ(entryOf(f, "KOM_STP")->text(), "-0,75");
     fill(f, "KOM_SPA", "25");
     key(f, Qt::Key_Return);
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["KOM_STP"], "-0.75");
@@ -146,7 +147,7 @@ TEST_F(PaymentTerms, ARateBeyond999Comma99OrAPartnerNotInTheRegisterIsRefused) {
         settle();
         ASSERT_EQ(sink.sink.texts().size(), 1u);
         EXPECT_NE(sink.sink.texts()[0].find(c.says), std::string::npos) << sink.sink.texts()[0];
-        EXPECT_TRUE(isOpen(f));
+        EXPECT_FALSE(f->isFinished());
         EXPECT_EQ(f->focusWidget(), f->control(c.field));
         EXPECT_EQ(records(data().KOM), 0);
         sink.sink.answers = {Button::Yes};
@@ -162,7 +163,7 @@ TEST_F(PaymentTerms, ARateBeyond999Comma99OrAPartnerNotInTheRegisterIsRefused) {
     fill(f, "KOM_STP", "-999,99");
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_STP"], "-999.99");
 
     // A partner deleted meanwhile is refused on saving.
@@ -183,7 +184,7 @@ TEST_F(PaymentTerms, ARateBeyond999Comma99OrAPartnerNotInTheRegisterIsRefused) {
     f->okButton()->click();
     settle();
     EXPECT_EQ(sink.sink.texts(), std::vector<std::string>({"Komitent 25 nije upisan u komitente."}));
-    EXPECT_TRUE(isOpen(f));
+    EXPECT_FALSE(f->isFinished());
     EXPECT_EQ(records(data().KOM), 1);
 }
 
@@ -200,10 +201,10 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     f->cancelButton()->click();
     settle();
     EXPECT_EQ(titles(), std::vector<std::string>({"Changes will be lost!"}));
-    ASSERT_TRUE(isOpen(f));
+    ASSERT_FALSE(f->isFinished());
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 
     // The history key of this form is Ctrl+H.
@@ -221,7 +222,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
 
     // Viewed: read-only entries, no "...", nothing saved.
     terms->viewButton()->click();
@@ -233,7 +234,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     EXPECT_FALSE(f->findChild<QPushButton*>("KOM_SPA_list")->isEnabled());
     f->okButton()->click();
     settle();
-    EXPECT_FALSE(isOpen(f));
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 }
 

@@ -241,6 +241,8 @@ TEST_F(Registers, OptionsAreStoredAsTheRadioPositionsAndTheCheckBoxAsOneOrZero) 
     typeAndAccept(f, "OP_PRE", "1");
     EXPECT_EQ(childOf(f), nullptr);
     EXPECT_EQ(f->lookupDisplay("OP_PRE")->text(), "Čelik-Žepče d.o.o. Saraje"); // 25 characters
+    // Enter went past "..." to the first option.
+    EXPECT_EQ(f->focusWidget(), radios(f, "OP_OPC1").front());
     choose(f, "OP_OPC1", 1);
     choose(f, "OP_OPC2", 1);
     choose(f, "OP_OPC10", 2);
@@ -314,10 +316,7 @@ TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
     EXPECT_EQ(code->text(), "1");
     EXPECT_EQ(f->lookupDisplay("OP_PRE")->text(), "Alfa");
 
-    // F4 in the code opens the list too; "..." is off the Enter path.
-    QPushButton* dots = f->findChild<QPushButton*>("OP_PRE_list");
-    ASSERT_NE(dots, nullptr);
-    EXPECT_FALSE(dots->focusPolicy() & Qt::TabFocus);
+    // F4 in the code opens the list too.
     code->setFocus();
     QTest::keyClick(code, Qt::Key_F4);
     settle();

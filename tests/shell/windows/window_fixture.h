@@ -85,6 +85,13 @@ protected:
 
     std::vector<std::string> titles() const { return sink.sink.titles(); }
 
+    // Whether a window has ended. An ended window inside the frame is
+    // deleted once the events settle, so this never touches it.
+    static bool ended(const kit::KitWindow* w) {
+        const auto open = kit::KitWindow::openWindows();
+        return std::find(open.begin(), open.end(), w) == open.end();
+    }
+
     // A window started on a station of its own with a request, as a test
     // or another window would start it; `got` receives its response.
     template <class W>
@@ -130,13 +137,6 @@ protected:
     std::unique_ptr<kit::Main> frame;
     std::unique_ptr<Station> station;
 };
-
-// Whether a window is still open. A window that has ended is deleted by the
-// next settle(), so its pointer may no longer be read after that.
-inline bool isOpen(const kit::KitWindow* w) {
-    const auto open = kit::KitWindow::openWindows();
-    return std::find(open.begin(), open.end(), w) != open.end();
-}
 
 // Every window of type W now open.
 template <class W>
