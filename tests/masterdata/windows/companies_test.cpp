@@ -14,17 +14,20 @@ using kit::FormWindow;
 
 class Companies : public RegisterTest {
 protected:
-    void addCompany(std::int32_t code, const std::string& name, const std::string& taxNo = "", const std::string& org = "") {
+    // A company with the fields the list cuts.
+    void addCompany(std::int32_t code, const std::string& name, const std::string& taxNo, const std::string& org) {
+        RegisterTest::addCompany(code, name);
         auto& f = data().PPO;
         f.open();
         f.clear();
         f.U1_PRE = code;
-        f.U1_NPR = *toCp1250(name);
+        ASSERT_TRUE(f.fetch(PPODAC::KeyU1_PRE));
         f.U1_POB = taxNo;
         f.U1_ORG = *toCp1250(org);
-        ASSERT_TRUE(f.insert());
+        ASSERT_TRUE(f.update());
         f.close();
     }
+    using RegisterTest::addCompany;
     bool company(std::int32_t code, PPODAC* out = nullptr) {
         auto& f = data().PPO;
         f.open();
@@ -35,20 +38,13 @@ protected:
         f.close();
         return ok;
     }
-    std::int64_t companies() {
-        auto& f = data().PPO;
-        f.open();
-        const std::int64_t n = f.records();
-        f.close();
-        return n;
-    }
 };
 
 TEST_F(Companies, TheListShowsItsColumnsCutAsDeclaredAndLocatesByCode) {
     addCompany(1, "Alfa");
     addCompany(7, "Trgovinsko preduzeće Šipad-Čelik Žepče", "4200000000013", "Centrala\r\nPoslovnica Tuzla");
     addCompany(12, "Zeta");
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     EXPECT_EQ(b->windowTitle(), "Preduzeća");
     ASSERT_EQ(b->tabs()->count(), 1);
     EXPECT_EQ(b->tabs()->tabText(0), "Preduzeće");
@@ -73,12 +69,12 @@ TEST_F(Companies, TheListShowsItsColumnsCutAsDeclaredAndLocatesByCode) {
     EXPECT_EQ(loc->maxLength(), 2);
     for (auto [typed, at] : {std::pair{"7", "7"}, {"8", "12"}, {"1", "1"}}) {
         b->locate(typed);
-        EXPECT_EQ(highlightedCell(b, 1), at) << typed;
+        EXPECT_EQ(current(b, 1), at) << typed;
     }
 }
 
 TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Dodavanje");
@@ -92,22 +88,22 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     EXPECT_EQ(prompts(f, 2), QStringList({"Organizacione jedinice"}));
     EXPECT_EQ(f->okButton()->text(), "Upis");
     EXPECT_EQ(f->cancelButton()->text(), "Zatvori");
-    EXPECT_EQ(f->focusWidget(), entry(f, "U1_DRZ"));
+    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_DRZ"));
 
     // Input limits: the entry's picture, narrower than some fields.
     const std::pair<const char*, int> limits[] = {{"U1_DRZ", 6}, {"U1_PRE", 2}, {"U1_NPR", 25}, {"U1_MPR", 20},
                                                   {"U1_SIB", 6}, {"U1_SU1", 50}, {"U1_SU2", 40}, {"U1_MBR", 25},
                                                   {"U1_POB", 15}, {"U1_TEL", 50}, {"U1_FAX", 50}, {"U1_VEB", 30},
                                                   {"U1_EMA", 50}};
-    for (auto [field, limit] : limits) EXPECT_EQ(entry(f, field)->maxLength(), limit) << field;
+    for (auto [field, limit] : limits) EXPECT_EQ(entryOf(f, field)->maxLength(), limit) << field;
 
     // Typed as a user does: Enter from field to field, on over the tabs.
     typeAndAccept(f, "U1_DRZ", "1");
-    EXPECT_EQ(f->focusWidget(), entry(f, "U1_PRE"));
+    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_PRE"));
     typeAndAccept(f, "U1_PRE", "123"); // the third digit goes nowhere
-    EXPECT_EQ(entry(f, "U1_PRE")->text(), "12");
+    EXPECT_EQ(entryOf(f, "U1_PRE")->text(), "12");
     typeAndAccept(f, "U1_NPR", "Trgovina i usluge Sarajevo d.o.o.");
-    EXPECT_EQ(entry(f, "U1_NPR")->text(), "Trgovina i usluge Sarajev");
+    EXPECT_EQ(entryOf(f, "U1_NPR")->text(), "Trgovina i usluge Sarajev");
     fill(f, "U1_NPR", "Čelik-Žepče d.o.o.");
     typeAndAccept(f, "U1_MPR", "Sarajevo");
     typeAndAccept(f, "U1_SIB", "3");
@@ -115,7 +111,7 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     typeAndAccept(f, "U1_SU2", "065-0-Reg-1234");
     // Enter past the last field of the first tab: the first of the second.
     EXPECT_EQ(f->tabs()->currentIndex(), 1);
-    EXPECT_EQ(f->focusWidget(), entry(f, "U1_MBR"));
+    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_MBR"));
     typeAndAccept(f, "U1_MBR", "4200000000013");
     typeAndAccept(f, "U1_POB", "4200000000013");
     typeAndAccept(f, "U1_TEL", "033/123-456");
@@ -131,11 +127,11 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     QTest::keyClicks(org, "Poslovnica Tuzla");
     EXPECT_EQ(org->toPlainText(), "Centrala\nPoslovnica Tuzla");
     // Up from the first field of a tab goes back to the last of the one before.
-    entry(f, "U1_MBR")->setFocus();
+    entryOf(f, "U1_MBR")->setFocus();
     f->tabs()->setCurrentIndex(1);
-    QTest::keyClick(entry(f, "U1_MBR"), Qt::Key_Up);
+    QTest::keyClick(entryOf(f, "U1_MBR"), Qt::Key_Up);
     EXPECT_EQ(f->tabs()->currentIndex(), 0);
-    EXPECT_EQ(f->focusWidget(), entry(f, "U1_SU2"));
+    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_SU2"));
 
     f->okButton()->click();
     settle();
@@ -145,7 +141,7 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     ASSERT_TRUE(company(12, &c));
     EXPECT_EQ(c.U1_NPR.utf8(), "Čelik-Žepče d.o.o.");
     EXPECT_EQ(c.U1_ORG.utf8(), "Centrala\r\nPoslovnica Tuzla");
-    EXPECT_EQ(highlightedCell(b, 1), "12");
+    EXPECT_EQ(current(b, 1), "12");
 
     auto rows = exported("PPODAC");
     ASSERT_EQ(rows.size(), 1u);
@@ -159,7 +155,7 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
 
 TEST_F(Companies, ASecondCompanyWithACodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     addCompany(4, "Prva");
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
     fill(f, "U1_PRE", "4");
@@ -169,8 +165,8 @@ TEST_F(Companies, ASecondCompanyWithACodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
     EXPECT_NE(sink.sink.texts().at(0).find("PPO:KeyU1_PRE"), std::string::npos);
     ASSERT_EQ(childOf(b), f);
-    EXPECT_EQ(entry(f, "U1_NPR")->text(), "Druga");
-    EXPECT_EQ(companies(), 1);
+    EXPECT_EQ(entryOf(f, "U1_NPR")->text(), "Druga");
+    EXPECT_EQ(records(data().PPO), 1);
 
     // Corrected, it saves; the cancel question of this form is "Save Record".
     fill(f, "U1_PRE", "5");
@@ -184,7 +180,7 @@ TEST_F(Companies, ASecondCompanyWithACodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     // The history key here is Ctrl with the key of code DE, not Ctrl+H.
     f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
-    QLineEdit* name = entry(f, "U1_NPR");
+    QLineEdit* name = entryOf(f, "U1_NPR");
     name->setFocus();
     QTest::keyClick(name, Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(name->text().isEmpty());
@@ -203,11 +199,11 @@ TEST_F(Companies, StoredValuesWiderThanTheirEntriesSurviveAChangeOfAnotherField)
     p.U1_ADR = "Titova 1";                // on no form
     ASSERT_TRUE(p.insert());
     p.close();
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     FormWindow* f = runForm(b, Request::Change);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Promjena");
-    QLineEdit* name = entry(f, "U1_NPR");
+    QLineEdit* name = entryOf(f, "U1_NPR");
     EXPECT_EQ(name->text().toStdString(), longName); // shown whole
     // Typing can't make it longer; shortened, it keeps to the entry's 25.
     name->setFocus();
@@ -226,7 +222,7 @@ TEST_F(Companies, StoredValuesWiderThanTheirEntriesSurviveAChangeOfAnotherField)
 
     f = runForm(b, Request::Change);
     ASSERT_NE(f, nullptr);
-    name = entry(f, "U1_NPR");
+    name = entryOf(f, "U1_NPR");
     name->setFocus();
     name->end(false);
     for (int i = 0; i < 14; ++i) QTest::keyClick(name, Qt::Key_Backspace);
@@ -236,11 +232,11 @@ TEST_F(Companies, StoredValuesWiderThanTheirEntriesSurviveAChangeOfAnotherField)
 
 TEST_F(Companies, ViewShowsUpitAndWritesNothingWhateverIsTyped) {
     addCompany(2, "Beta");
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     FormWindow* f = runForm(b, Request::View);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Upit");
-    QLineEdit* name = entry(f, "U1_NPR");
+    QLineEdit* name = entryOf(f, "U1_NPR");
     EXPECT_TRUE(name->isReadOnly());
     name->setText("Promijenjeno");
     f->okButton()->click();
@@ -264,7 +260,7 @@ TEST_F(Companies, BadInputIsNamedAndNothingIsSaved) {
         {"U1_PRE", "x", "x"},
         {"U1_SIB", "-4", "-4"},
     };
-    auto* b = openOwn<BrowsePPODAC>();
+    auto* b = openOnNewStation<BrowsePPODAC>();
     for (const Case& c : cases) {
         FormWindow* f = runForm(b, Request::Insert);
         ASSERT_NE(f, nullptr);
@@ -277,7 +273,7 @@ TEST_F(Companies, BadInputIsNamedAndNothingIsSaved) {
         EXPECT_NE(sink.sink.texts()[0].find(c.says), std::string::npos) << sink.sink.texts()[0];
         EXPECT_EQ(childOf(b), f);
         EXPECT_EQ(f->focusWidget(), f->control(c.field)) << c.field;
-        EXPECT_EQ(companies(), 0);
+        EXPECT_EQ(records(data().PPO), 0);
         sink.sink.answers = {Button::No};
         f->cancelButton()->click();
         settle();

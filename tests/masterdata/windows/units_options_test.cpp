@@ -37,15 +37,6 @@ protected:
         f.close();
         return out;
     }
-    void addCompany(std::int32_t code, const std::string& name) {
-        auto& f = data().PPO;
-        f.open();
-        f.clear();
-        f.U1_PRE = code;
-        f.U1_NPR = *toCp1250(name);
-        ASSERT_TRUE(f.insert());
-        f.close();
-    }
     void addOptions(std::int32_t company, std::uint8_t kuf, std::uint8_t kif) {
         auto& f = data().OPC;
         f.open();
@@ -55,13 +46,6 @@ protected:
         f.OP_OPC2 = kif;
         ASSERT_TRUE(f.insert());
         f.close();
-    }
-    std::int64_t optionRecords() {
-        auto& f = data().OPC;
-        f.open();
-        const std::int64_t n = f.records();
-        f.close();
-        return n;
     }
     static std::vector<QRadioButton*> radios(FormWindow* f, const char* field) {
         auto list = f->control(field)->findChildren<QRadioButton*>();
@@ -91,11 +75,11 @@ TEST_F(Registers, UnitsNumberFromOneMoreThanTheHighestAndACancelLeavesNoRecord) 
         while (f.next()) ASSERT_TRUE(f.remove());
         f.close();
         for (std::int32_t u : c.before) addUnit(u);
-        auto* b = openOwn<BrowseRPODAC>();
+        auto* b = openOnNewStation<BrowseRPODAC>();
         FormWindow* form = runForm(b, Request::Insert);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), "Magacini"); // the title stays
-        EXPECT_EQ(entry(form, "U2_RAJ")->text(), c.next);
+        EXPECT_EQ(entryOf(form, "U2_RAJ")->text(), c.next);
         form->cancelButton()->click(); // nothing typed: no question
         settle();
         EXPECT_TRUE(titles().empty());
@@ -107,7 +91,7 @@ TEST_F(Registers, UnitsNumberFromOneMoreThanTheHighestAndACancelLeavesNoRecord) 
 
 TEST_F(Registers, AUnitStoresItsTaxAreaAsThePositionChosenAndKeepsAnUnknownOne) {
     addUnit(3, 9); // a value no button stands for
-    auto* b = openOwn<BrowseRPODAC>();
+    auto* b = openOnNewStation<BrowseRPODAC>();
     EXPECT_EQ(b->windowTitle(), "Magacini");
     EXPECT_EQ(b->tabs()->tabText(0), "Magacin");
     EXPECT_EQ(b->locatorEntry(0)->maxLength(), 3);
@@ -121,9 +105,9 @@ TEST_F(Registers, AUnitStoresItsTaxAreaAsThePositionChosenAndKeepsAnUnknownOne) 
     EXPECT_EQ(f->okButton()->text(), "&Upis");
     EXPECT_EQ(f->cancelButton()->text(), "&Izlaz");
     for (QRadioButton* r : radios(f, "U2_PPO")) EXPECT_FALSE(r->isChecked());
-    EXPECT_EQ(entry(f, "U2_RAJ")->text(), "4");
-    EXPECT_EQ(entry(f, "U2_RAJ")->maxLength(), 3);
-    EXPECT_EQ(entry(f, "U2_NRA")->maxLength(), 30);
+    EXPECT_EQ(entryOf(f, "U2_RAJ")->text(), "4");
+    EXPECT_EQ(entryOf(f, "U2_RAJ")->maxLength(), 3);
+    EXPECT_EQ(entryOf(f, "U2_NRA")->maxLength(), 30);
     fill(f, "U2_NRA", "Prodavnica Banja Luka");
     choose(f, "U2_PPO", 2);
     f->okButton()->click();
@@ -157,7 +141,7 @@ TEST_F(Registers, AUnitStoresItsTaxAreaAsThePositionChosenAndKeepsAnUnknownOne) 
 TEST_F(Registers, TheOptionsListShowsEveryFieldAndItsTabEntryTheHighlightedCode) {
     addOptions(1, 1, 2);
     addOptions(4, 2, 1);
-    auto* b = openOwn<BrowseOPCIJE>();
+    auto* b = openOnNewStation<BrowseOPCIJE>();
     EXPECT_EQ(b->windowTitle(), "Opcije za preduzeće");
     EXPECT_EQ(headings(b),
               QStringList({"Pred.", "R.broj KUF", "R.broj KIF", "Blic zal. mal.", "Form.KIF-a", "Rob.u mal.",
@@ -194,12 +178,12 @@ TEST_F(Registers, TheOptionsListShowsEveryFieldAndItsTabEntryTheHighlightedCode)
     FormWindow* f = childOf(b);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Vidi");
-    EXPECT_EQ(entry(f, "OP_PRE")->text(), "4");
-    EXPECT_TRUE(entry(f, "OP_PRE")->isReadOnly());
-    EXPECT_TRUE(entry(f, "OP_OSE")->isReadOnly());
+    EXPECT_EQ(entryOf(f, "OP_PRE")->text(), "4");
+    EXPECT_TRUE(entryOf(f, "OP_PRE")->isReadOnly());
+    EXPECT_TRUE(entryOf(f, "OP_OSE")->isReadOnly());
     EXPECT_FALSE(f->findChild<QPushButton*>("OP_PRE_list")->isEnabled());
     EXPECT_TRUE(radios(f, "OP_OPC1")[1]->isChecked());
-    entry(f, "OP_OSE")->setText("smtp.example.ba");
+    entryOf(f, "OP_OSE")->setText("smtp.example.ba");
     f->okButton()->click();
     settle();
     EXPECT_EQ(childOf(b), nullptr);
@@ -209,7 +193,7 @@ TEST_F(Registers, TheOptionsListShowsEveryFieldAndItsTabEntryTheHighlightedCode)
 
 TEST_F(Registers, OptionsAreStoredAsTheRadioPositionsAndTheCheckBoxAsOneOrZero) {
     addCompany(1, "Čelik-Žepče d.o.o. Sarajevo");
-    auto* b = openOwn<BrowseOPCIJE>();
+    auto* b = openOnNewStation<BrowseOPCIJE>();
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Dodavanje");
@@ -229,11 +213,11 @@ TEST_F(Registers, OptionsAreStoredAsTheRadioPositionsAndTheCheckBoxAsOneOrZero) 
     EXPECT_EQ(qobject_cast<QGroupBox*>(f->control("OP_OPC1"))->title(), "Redni broj KUF na unosu sloga");
     EXPECT_EQ(qobject_cast<QGroupBox*>(f->control("OP_OPC4"))->title(), "Automatsko formiranje KIF-a ");
     for (const char* none : {"OP_OPC7", "OP_OPC8", "OP_OPC12", "OP_OPC13"}) EXPECT_EQ(f->control(none), nullptr) << none;
-    auto* box = entry(f, "OP_OSE")->parentWidget();
+    auto* box = entryOf(f, "OP_OSE")->parentWidget();
     ASSERT_TRUE(qobject_cast<QGroupBox*>(box));
     EXPECT_EQ(qobject_cast<QGroupBox*>(box)->title(), "Konfiguracija e-mail za slanje podataka putem e.mail-a");
-    EXPECT_EQ(entry(f, "OP_POR")->parentWidget(), box);
-    EXPECT_EQ(entry(f, "OP_OSE")->maxLength(), 59);
+    EXPECT_EQ(entryOf(f, "OP_POR")->parentWidget(), box);
+    EXPECT_EQ(entryOf(f, "OP_OSE")->maxLength(), 59);
     auto* smtp = qobject_cast<QCheckBox*>(f->control("OP_OPC11"));
     ASSERT_NE(smtp, nullptr);
     EXPECT_EQ(smtp->text(), "SMTP Olazni server (samo ako se koristi e-mail: GMAIL)");
@@ -277,16 +261,16 @@ TEST_F(Registers, OptionsAreStoredAsTheRadioPositionsAndTheCheckBoxAsOneOrZero) 
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
     ASSERT_EQ(childOf(b), f);
     EXPECT_TRUE(radios(f, "OP_OPC1")[1]->isChecked());
-    EXPECT_EQ(optionRecords(), 1);
+    EXPECT_EQ(records(data().OPC), 1);
 }
 
 TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
     addCompany(1, "Alfa");
     addCompany(3, "Gama");
-    auto* b = openOwn<BrowseOPCIJE>();
+    auto* b = openOnNewStation<BrowseOPCIJE>();
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
-    QLineEdit* code = entry(f, "OP_PRE");
+    QLineEdit* code = entryOf(f, "OP_PRE");
     EXPECT_EQ(code->maxLength(), 2);
 
     // Unknown: the list opens near the code; closed without a pick, the
@@ -295,7 +279,7 @@ TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
     auto* list = childOf<BrowsePPODAC>(f);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->selectButton()->isVisible());
-    EXPECT_EQ(highlightedCell(list, 1), "3");
+    EXPECT_EQ(current(list, 1), "3");
     EXPECT_EQ(list->focusWidget(), list->list()); // the Enter that accepted the code stays out of the list
     key(list->list(), Qt::Key_Escape);
     EXPECT_EQ(childOf(f), nullptr);
@@ -308,7 +292,7 @@ TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
     settle();
     list = childOf<BrowsePPODAC>(f);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(optionRecords(), 0);
+    EXPECT_EQ(records(data().OPC), 0);
     // A pick replaces the code and names the company.
     list->list()->setCurrentRowIndex(0);
     list->selectButton()->click();
@@ -322,7 +306,7 @@ TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
     settle();
     list = childOf<BrowsePPODAC>(f);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(highlightedCell(list, 1), "1");
+    EXPECT_EQ(current(list, 1), "1");
     list->closeButton()->click();
     settle();
 
@@ -343,7 +327,7 @@ TEST_F(Registers, AnUnknownCompanyOpensTheCompaniesAndCodeZeroNeedsNone) {
 
 TEST_F(Registers, OptionsAskChangesWillBeLostAndRecallWithCtrlH) {
     addCompany(5, "Delta");
-    auto* b = openOwn<BrowseOPCIJE>();
+    auto* b = openOnNewStation<BrowseOPCIJE>();
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
     typeAndAccept(f, "OP_PRE", "5");
@@ -353,7 +337,7 @@ TEST_F(Registers, OptionsAskChangesWillBeLostAndRecallWithCtrlH) {
 
     f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);
-    QLineEdit* por = entry(f, "OP_POR");
+    QLineEdit* por = entryOf(f, "OP_POR");
     por->setFocus();
     QTest::keyClick(por, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(por->text(), "pop.delta.ba");
@@ -365,7 +349,7 @@ TEST_F(Registers, OptionsAskChangesWillBeLostAndRecallWithCtrlH) {
     sink.sink.answers = {Button::Yes};
     key(f, Qt::Key_Escape);
     EXPECT_EQ(childOf(b), nullptr);
-    EXPECT_EQ(optionRecords(), 1);
+    EXPECT_EQ(records(data().OPC), 1);
 }
 
 TEST_F(Registers, TheMenuStartsCompaniesUnitsOptionsAndGoodsAccounts) {

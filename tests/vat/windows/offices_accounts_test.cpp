@@ -40,26 +40,10 @@ protected:
         ASSERT_TRUE(f.insert());
         f.close();
     }
-    void addCompany(std::int32_t code, const std::string& name) {
-        auto& f = data().PPO;
-        f.open();
-        f.clear();
-        f.U1_PRE = code;
-        f.U1_NPR = *toCp1250(name);
-        ASSERT_TRUE(f.insert());
-        f.close();
-    }
-    template <class Rec>
-    std::int64_t records(File<Rec>& f) {
-        f.open();
-        const std::int64_t n = f.records();
-        f.close();
-        return n;
-    }
 };
 
 TEST_F(OfficesAccounts, TaxOfficesAreTypedWithTheirNumberAndASecondOneIsRefused) {
-    auto* b = openOwn<BrowseREGURED>();
+    auto* b = openOnNewStation<BrowseREGURED>();
     EXPECT_EQ(b->windowTitle(), "Regionalni centri");
     ASSERT_EQ(b->tabs()->count(), 1);
     EXPECT_EQ(b->tabs()->tabText(0), "Podaci");
@@ -74,8 +58,8 @@ TEST_F(OfficesAccounts, TaxOfficesAreTypedWithTheirNumberAndASecondOneIsRefused)
     EXPECT_EQ(prompts(f, 0), QStringList({"Regionalni broj:", "Adresa:", "Poštanski broj i mjesto:"}));
     EXPECT_EQ(f->okButton()->text(), "Upis");
     EXPECT_EQ(f->cancelButton()->text(), "Izlaz");
-    EXPECT_EQ(entry(f, "REG_BRJ")->maxLength(), 6);
-    EXPECT_EQ(entry(f, "REG_MST")->maxLength(), 30);
+    EXPECT_EQ(entryOf(f, "REG_BRJ")->maxLength(), 6);
+    EXPECT_EQ(entryOf(f, "REG_MST")->maxLength(), 30);
     typeAndAccept(f, "REG_BRJ", "4");
     fill(f, "REG_ADR", "Ulica Zmaja od Bosne 47");
     fill(f, "REG_MST", "71000 Sarajevo");
@@ -92,7 +76,7 @@ TEST_F(OfficesAccounts, TaxOfficesAreTypedWithTheirNumberAndASecondOneIsRefused)
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
     EXPECT_NE(sink.sink.texts().at(0).find("REG2:KeyREGBROJ"), std::string::npos);
     ASSERT_EQ(childOf(b), f);
-    EXPECT_EQ(entry(f, "REG_MST")->text(), "75000 Tuzla");
+    EXPECT_EQ(entryOf(f, "REG_MST")->text(), "75000 Tuzla");
     fill(f, "REG_BRJ", "5");
     f->okButton()->click();
     settle();
@@ -141,7 +125,7 @@ TEST_F(OfficesAccounts, ATaxOfficeLookupOpensTheOfficesWhereOneCanBeAddedAndPick
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(&list->st(), &f->st()); // on the caller's station
     EXPECT_TRUE(list->selectButton()->isVisible());
-    EXPECT_EQ(highlightedCell(list, 0), "9");
+    EXPECT_EQ(current(list, 0), "9");
     // The list adds an office and is then picked from.
     FormWindow* add = runForm(list, Request::Insert);
     ASSERT_NE(add, nullptr);
@@ -149,11 +133,11 @@ TEST_F(OfficesAccounts, ATaxOfficeLookupOpensTheOfficesWhereOneCanBeAddedAndPick
     fill(add, "REG_MST", "71000 Sarajevo");
     add->okButton()->click();
     settle();
-    EXPECT_EQ(highlightedCell(list, 0), "4");
+    EXPECT_EQ(current(list, 0), "4");
     list->selectButton()->click();
     settle();
     EXPECT_EQ(childOf(f), nullptr);
-    EXPECT_EQ(entry(f, "PDV_BRJ")->text(), "4");
+    EXPECT_EQ(entryOf(f, "PDV_BRJ")->text(), "4");
     EXPECT_EQ(f->lookupDisplay("PDV_BRJ")->text(), "71000 Sarajevo");
     EXPECT_EQ(records(data().REG2), 3);
     f->finish(Response::Cancelled);
@@ -163,7 +147,7 @@ TEST_F(OfficesAccounts, ATaxOfficeLookupOpensTheOfficesWhereOneCanBeAddedAndPick
 TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPerson) {
     addCompany(1, "Čelik-Žepče d.o.o.");
     addCompany(2, "Đurđevak d.o.o.");
-    auto* b = openOwn<BrowseKONROB>();
+    auto* b = openOnNewStation<BrowseKONROB>();
     EXPECT_EQ(b->windowTitle(), "Konta za knjiženje; fik,rob,avansi, blagajna");
     EXPECT_EQ(b->tabs()->tabText(0), "Podaci");
     // Two-line headings over the account columns.
@@ -183,8 +167,8 @@ TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPe
                                           "Konto proizvodnja:", "Konto ugostiteljstvo:", "Konto - avans kupci:",
                                           "Konto - avans dobavljači:", "Konto blagajane:",
                                           "Konto  PDV - Obav.za platu PDV-rijava:", "Odgovorno lice PDV-prijava:"}));
-    EXPECT_EQ(entry(f, "KON_KT1")->maxLength(), 8);
-    EXPECT_EQ(entry(f, "KON_ODG")->maxLength(), 30);
+    EXPECT_EQ(entryOf(f, "KON_KT1")->maxLength(), 8);
+    EXPECT_EQ(entryOf(f, "KON_ODG")->maxLength(), 30);
     // An unknown company opens the companies' list; a pick names it.
     typeAndAccept(f, "KON_PRE", "3");
     auto* list = childOf<BrowsePPODAC>(f);
@@ -192,7 +176,7 @@ TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPe
     list->list()->setCurrentRowIndex(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(entry(f, "KON_PRE")->text(), "1");
+    EXPECT_EQ(entryOf(f, "KON_PRE")->text(), "1");
     EXPECT_EQ(f->lookupDisplay("KON_PRE")->text(), "Čelik-Žepče d.o.o.");
     typeAndAccept(f, "KON_KT1", "1320");
     typeAndAccept(f, "KON_KT8", "4700");
@@ -200,7 +184,7 @@ TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPe
     f->okButton()->click();
     settle();
     EXPECT_EQ(childOf(b), nullptr);
-    EXPECT_EQ(highlightedCell(b, 9), "Šemsa Ćosić");
+    EXPECT_EQ(current(b, 9), "Šemsa Ćosić");
 
     // A second record for the company is refused; the form keeps what was typed.
     f = runForm(b, Request::Insert);
@@ -212,7 +196,7 @@ TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPe
     EXPECT_EQ(titles(), std::vector<std::string>({"Duplicate Key Error"}));
     EXPECT_NE(sink.sink.texts().at(0).find("KON2:KeyKONTPRE"), std::string::npos);
     ASSERT_EQ(childOf(b), f);
-    EXPECT_EQ(entry(f, "KON_ODG")->text(), "Neko Drugi");
+    EXPECT_EQ(entryOf(f, "KON_ODG")->text(), "Neko Drugi");
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
