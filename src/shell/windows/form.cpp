@@ -22,6 +22,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
+#include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 
 namespace tolvera::kit {
@@ -60,7 +61,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     switch (c.kind) {
     case ControlKind::Entry: {
         auto* e = new QLineEdit(page);
-        e->setMaxLength(b.chars);
+        limitEntry(e, b.picture, b.chars);
         // A stored value longer than the entry shows whole (see show());
         // the entry never lets it grow, and back within the limit it stays.
         e->setProperty("inputLimit", b.chars);
@@ -75,6 +76,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(page);
         t->setTabChangesFocus(true);
+        limitText(t, std::min<int>(b.chars, static_cast<int>(b.field->capacity)));
         t->setFixedHeight(fontMetrics().lineSpacing() * (c.lines > 0 ? c.lines : 3) + 12);
         t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
         return t;
@@ -133,7 +135,10 @@ void FormWindow::build() {
             if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
             const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
             Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
-            Bound b{&f, c.field, pic, c.kind, nullptr, c.chars > 0 ? c.chars : pic.width()};
+            // A control without a prompt of its own is named by the one
+            // before it on its row.
+            const std::string prompt = !c.prompt.empty() || !c.beside || bound_.empty() ? c.prompt : bound_.back().prompt;
+            Bound b{&f, c.field, pic, c.kind, nullptr, c.chars > 0 ? c.chars : pic.width(), prompt};
             QWidget* w = makeControl(c, b, page);
             w->setObjectName(qs(c.field));
             if (!c.tip.empty()) w->setToolTip(qs(c.tip)), w->setStatusTip(qs(c.tip));
@@ -386,18 +391,20 @@ bool FormWindow::takeAll() {
         bool ok = true;
         switch (b.kind) {
         case ControlKind::Entry:
+            // (an entry wider than its field gives the field its first
+            // characters, as the record layouts take a longer text)
             ok = readEntry(rec, *b.field, b.picture, valueText(b), &err);
             break;
         case ControlKind::Text: {
+            // Longer than the box takes (put there by the program, not
+            // typed): refused rather than cut.
             QString text = valueText(b);
-            ok = readEntry(rec, *b.field, b.picture, text, &err);
-            if (ok) {
-                QString crlf = text;
-                crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
-                if (static_cast<int>(toCp1250(crlf.toStdString()).value_or("").size()) > b.chars) {
-                    err = "Tekst ne može imati više od " + std::to_string(b.chars) + " znakova.";
-                    ok = false;
-                }
+            const int limit = std::min<int>(b.chars, static_cast<int>(b.field->capacity));
+            if (text.size() > limit) {
+                err = "Tekst ne može imati više od " + std::to_string(limit) + " znakova.";
+                ok = false;
+            } else {
+                ok = readEntry(rec, *b.field, b.picture, text, &err);
             }
             break;
         }
@@ -411,7 +418,7 @@ bool FormWindow::takeAll() {
         case ControlKind::Display: break;
         }
         if (!ok) {
-            errors().notify(err);
+            errors().notify(fieldMessage(b.prompt, err));
             for (QWidget* p = b.widget->parentWidget(); p; p = p->parentWidget())
                 if (int i = tabs_->indexOf(p); i >= 0) tabs_->setCurrentIndex(i);
             b.widget->setFocus();
@@ -587,7 +594,7 @@ void FormWindow::lookup(const Lookup& l, bool always) {
     if (!b || !station().find(l.file)) return;
     std::string err;
     if (!readEntry(file_->buffer(), *b->field, b->picture, valueText(*b), &err)) {
-        errors().notify(err);
+        errors().notify(fieldMessage(b->prompt, err));
         b->widget->setFocus();
         return;
     }

@@ -140,7 +140,7 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     PPODAC c;
     ASSERT_TRUE(company(12, &c));
     EXPECT_EQ(c.U1_NPR.utf8(), "Čelik-Žepče d.o.o.");
-    EXPECT_EQ(c.U1_ORG.utf8(), "Centrala\r\nPoslovnica Tuzla");
+    EXPECT_EQ(c.U1_ORG.utf8(), "Centrala\nPoslovnica Tuzla"); // a line break is one character
     EXPECT_EQ(current(b, 1), "12");
 
     auto rows = exported("PPODAC");
@@ -149,7 +149,7 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
         {"U1_DRZ", "1"}, {"U1_PRE", "12"}, {"U1_NPR", "Čelik-Žepče d.o.o."}, {"U1_MPR", "Sarajevo"}, {"U1_SIB", "3"},
         {"U1_SU1", "Opcinski sud"}, {"U1_SU2", "065-0-Reg-1234"}, {"U1_MBR", "4200000000013"},
         {"U1_POB", "4200000000013"}, {"U1_TEL", "033/123-456"}, {"U1_FAX", "033/123-457"}, {"U1_VEB", "www.celik.ba"},
-        {"U1_EMA", "info@celik.ba"}, {"U1_ORG", "Centrala\r\nPoslovnica Tuzla"}, {"U1_ADR", ""}, {"U1_OPS", "0"}};
+        {"U1_EMA", "info@celik.ba"}, {"U1_ORG", "Centrala\nPoslovnica Tuzla"}, {"U1_ADR", ""}, {"U1_OPS", "0"}};
     for (const auto& [field, value] : want) EXPECT_EQ(rows[0][field], value) << field;
 }
 
