@@ -97,27 +97,18 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
                                                   {"U1_EMA", 50}};
     for (auto [field, limit] : limits) EXPECT_EQ(entryOf(f, field)->maxLength(), limit) << field;
 
-    // Typed as a user does: Enter from field to field, on over the tabs.
-    typeAndAccept(f, "U1_DRZ", "1");
-    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_PRE"));
-    typeAndAccept(f, "U1_PRE", "123"); // the third digit goes nowhere
-    EXPECT_EQ(entryOf(f, "U1_PRE")->text(), "12");
-    typeAndAccept(f, "U1_NPR", "Trgovina i usluge Sarajevo d.o.o.");
-    EXPECT_EQ(entryOf(f, "U1_NPR")->text(), "Trgovina i usluge Sarajev");
-    fill(f, "U1_NPR", "Čelik-Žepče d.o.o.");
-    typeAndAccept(f, "U1_MPR", "Sarajevo");
-    typeAndAccept(f, "U1_SIB", "3");
-    typeAndAccept(f, "U1_SU1", "Opcinski sud");
-    typeAndAccept(f, "U1_SU2", "065-0-Reg-1234");
-    // Enter past the last field of the first tab: the first of the second.
-    EXPECT_EQ(f->tabs()->currentIndex(), 1);
-    EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_MBR"));
-    typeAndAccept(f, "U1_MBR", "4200000000013");
-    typeAndAccept(f, "U1_POB", "4200000000013");
-    typeAndAccept(f, "U1_TEL", "033/123-456");
-    typeAndAccept(f, "U1_FAX", "033/123-457");
-    typeAndAccept(f, "U1_VEB", "www.celik.ba");
-    typeAndAccept(f, "U1_EMA", "info@celik.ba");
+    // Typed as a user does, into the field the cursor is in: Enter goes
+    // from field to field and on from the last field of a tab to the next.
+    const std::pair<const char*, const char*> typed[] = {
+        {"U1_DRZ", "1"}, {"U1_PRE", "123"}, {"U1_NPR", "Trgovina i usluge Sarajevo d.o.o."}, {"U1_MPR", "Sarajevo"},
+        {"U1_SIB", "3"}, {"U1_SU1", "Opcinski sud"}, {"U1_SU2", "065-0-Reg-1234"}, {"U1_MBR", "4200000000013"},
+        {"U1_POB", "4200000000013"}, {"U1_TEL", "033/123-456"}, {"U1_FAX", "033/123-457"}, {"U1_VEB", "www.celik.ba"},
+        {"U1_EMA", "info@celik.ba"}};
+    for (auto [field, text] : typed) {
+        ASSERT_EQ(f->focusWidget(), entryOf(f, field)) << field;
+        type(f, text);
+        key(f, Qt::Key_Return);
+    }
     EXPECT_EQ(f->tabs()->currentIndex(), 2);
     auto* org = qobject_cast<QPlainTextEdit*>(f->control("U1_ORG"));
     ASSERT_NE(org, nullptr);
@@ -126,6 +117,9 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
     QTest::keyClick(org, Qt::Key_Return); // a new line, not the next field
     QTest::keyClicks(org, "Poslovnica Tuzla");
     EXPECT_EQ(org->toPlainText(), "Centrala\nPoslovnica Tuzla");
+    EXPECT_EQ(entryOf(f, "U1_PRE")->text(), "12"); // the third digit went nowhere
+    EXPECT_EQ(entryOf(f, "U1_NPR")->text(), "Trgovina i usluge Sarajev");
+    fill(f, "U1_NPR", "Čelik-Žepče d.o.o.");
     // Up from the first field of a tab goes back to the last of the one before.
     entryOf(f, "U1_MBR")->setFocus();
     f->tabs()->setCurrentIndex(1);
