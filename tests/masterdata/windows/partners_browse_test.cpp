@@ -176,6 +176,11 @@ TEST_F(PartnerList, ButtonsAndTheSelectionListOfAPartnerLookup) {
     EXPECT_EQ(got, Response::Completed);
     EXPECT_EQ(t->station->PKO.U3_SPA, 60);
     EXPECT_EQ(t->station->PKO.U3_NPA.utf8(), "Dženita trgovina");
+
+    // The forms of the books find it by its name.
+    KitWindow* named = windowNamed("BrowsePKOMIT")(newThread());
+    ASSERT_NE(dynamic_cast<BrowsePKOMIT*>(named), nullptr);
+    delete named;
 }
 
 TEST_F(PartnerList, ValuteOpensAllPaymentTermsWithoutBlockingThePartnerList) {
