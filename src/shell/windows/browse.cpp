@@ -400,7 +400,7 @@ void BrowseWindow::runForm(Request rq) {
     if (viewing() && rq != Request::View) return;
     int r = list_->currentRowIndex();
     if (rq != Request::Insert) {
-        if (r < 0 || !model_->load(r)) return;
+        if (r < 0 || !loadHighlighted(r)) return;
     }
     if (rq == Request::Delete) {
         const char* b = static_cast<const char*>(file_->buffer());
@@ -432,8 +432,25 @@ void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
 void BrowseWindow::pick() {
     if (!selecting()) return;
     int r = list_->currentRowIndex();
-    if (r < 0 || !model_->load(r)) return;
+    if (r < 0 || !loadHighlighted(r)) return;
     finish(Response::Completed);
+}
+
+bool BrowseWindow::loadHighlighted(int row) {
+    if (model_->load(row)) return true;
+    // Gone since the list was filled (another window deleted it, or moved
+    // it in the order): said as a record read again is, and the list shows
+    // what is there now. A read error has had its message already.
+    if (!file_->readFailed()) {
+        MsgArgs a;
+        a.file = file_->name();
+        a.errorText = "the record no longer exists (0)";
+        errors().report(Msg::RetrievalChanged, a);
+    }
+    model_->reload();
+    list_->setCurrentRowIndex(row);
+    updateScroll();
+    return false;
 }
 
 void BrowseWindow::refresh() {

@@ -154,6 +154,9 @@ protected:
 
 private:
     void stepLocate(const QString& text);
+    // Reads the record of a row into the buffer; false, with "Record
+    // Retrieval Error" and the list refilled, when it is gone.
+    bool loadHighlighted(int row);
     void afterForm(Request rq, Response r, int highlightRow);
     void updateScroll();
     void updateButtons();
