@@ -79,8 +79,12 @@ public:
     PagedModel* paged() const { return static_cast<PagedModel*>(model()); }
     int currentRowIndex() const;
     void setCurrentRowIndex(int row);
-    // Rows that fit the list's height.
+    // Rows that fit the list's height whole.
     int visibleRows() const;
+    // Whether a row below them is partly in sight (it shows the record
+    // after the page).
+    bool partRowInSight() const;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void insertPressed();
@@ -93,6 +97,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitRowHeight();
+    bool onRowAfterPage(const QPoint& at) const;
+    void lineDownFrom(int row);
+    bool pressedAfterPage_ = false;
 
 public:
     void pageDown();
