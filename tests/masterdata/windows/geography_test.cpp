@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
 #include "masterdata/windows/BrowseREGIJE.h"
@@ -249,6 +251,68 @@ TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
     ASSERT_TRUE(country(2, &r));
     EXPECT_EQ(r.DA_NAD, "Bosna");
     EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(Geography, ARowDeletedByAnotherWindowIsARetrievalErrorAndLeavesTheList) {
+    struct Case {
+        const char* what;
+        std::function<void(BrowseWindow*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"change", [](BrowseWindow* b) { key(b->list(), Qt::Key_Return, Qt::ControlModifier); }},
+        {"delete", [](BrowseWindow* b) { key(b->list(), Qt::Key_Delete); }},
+        {"view", [](BrowseWindow* b) { b->runForm(Request::View); }},
+        {"double click", [](BrowseWindow* b) {
+             // A double click as the mouse gives it: a click, then the second press.
+             const QPoint at = b->list()->visualRect(b->model()->index(1, 0)).center();
+             QTest::mouseClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             settle();
+         }},
+    };
+    for (int c = 1; c <= 3; ++c) addCountry(c, "Zemlja " + std::to_string(c));
+    auto* b = openOnNewStation<BrowseDRZAVE>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.sink.clear();
+        if (!country(2)) addCountry(2, "Zemlja 2");
+        b->refresh();
+        b->list()->setFocus();
+        b->list()->setCurrentRowIndex(1);
+        ASSERT_EQ(cell(b, highlighted(b), 0), "2");
+        // Another window deletes it meanwhile.
+        auto& d = data().DRZ;
+        d.open();
+        d.DA_DRZ = 2;
+        ASSERT_TRUE(d.fetch(DRZAVE::KeyDA_DRZ));
+        ASSERT_TRUE(d.remove());
+        d.close();
+        c.act(b);
+        EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+        EXPECT_EQ(form(b), nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(column(b, 0), QStringList({"1", "3"}));
+        EXPECT_EQ(cell(b, highlighted(b), 0), "3"); // its place taken by the next
+    }
+    EXPECT_EQ(countryCodes(), std::vector<std::int32_t>({1, 3}));
+
+    // Picked from a selection list: the list stays for another pick.
+    sink.sink.clear();
+    Response got = Response::None;
+    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
+    sel->list()->setCurrentRowIndex(1);
+    auto& d = data().DRZ;
+    d.open();
+    d.DA_DRZ = 3;
+    ASSERT_TRUE(d.fetch(DRZAVE::KeyDA_DRZ));
+    ASSERT_TRUE(d.remove());
+    d.close();
+    sel->selectButton()->click();
+    settle();
+    EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+    EXPECT_FALSE(sel->isFinished());
+    EXPECT_EQ(got, Response::None);
+    EXPECT_EQ(column(sel, 0), QStringList({"1"}));
 }
 
 TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {
