@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@
 #include "dictionary/record_access.h"
 #include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
+#include "shell/windows/group_header.h"
 
 namespace tolvera::kit {
 
@@ -186,14 +188,32 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
                 if (!isFinished()) locate(entry->text());
             });
         }
+        QLineEdit* shows = nullptr;
+        if (t.locator.kind == Locator::Kind::Shows) {
+            if (l.fieldIndex(t.locator.field) < 0) throw std::logic_error(decl_.procedure + ": unknown field " + t.locator.field);
+            shows = new QLineEdit(page);
+            Picture pic = Picture::parse(t.locator.picture);
+            shows->setReadOnly(true);
+            shows->setFocusPolicy(Qt::NoFocus); // nothing to type: the list keeps the keys
+            shows->setMaximumWidth(fontMetrics().averageCharWidth() * (pic.width() + 3) + 12);
+            shows->setObjectName(qs("shows" + std::to_string(locators_.size())));
+            row->addWidget(shows);
+        }
         row->addStretch();
         locators_.push_back(entry);
+        shown_.push_back(shows);
         tabs_->addTab(page, qs(t.caption));
     }
     top->addWidget(tabs_);
 
     auto* listRow = new QHBoxLayout;
     list_ = new BrowseList(this);
+    {
+        QStringList groups;
+        for (const BrowseColumn& c : decl_.columns) groups << qs(c.group);
+        if (std::any_of(groups.begin(), groups.end(), [](const QString& g) { return !g.isEmpty(); }))
+            list_->setHorizontalHeader(new GroupHeader(groups, list_));
+    }
     model_ = new PagedModel(*file_, std::move(cols), this);
     list_->setModel(model_);
     scroll_ = new QScrollBar(Qt::Vertical, this);
@@ -250,6 +270,10 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     connect(list_, &BrowseList::changePressed, this, [this] { runForm(Request::Change); });
     connect(list_, &BrowseList::typed, this, [this](const QString& t) { stepLocate(t); });
     connect(list_, &BrowseList::moved, this, [this] { updateScroll(); });
+    if (std::any_of(shown_.begin(), shown_.end(), [](QLineEdit* e) { return e != nullptr; })) {
+        connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showHighlighted(); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { showHighlighted(); });
+    }
     connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         if (selecting()) pick();
         else runForm(Request::Change);
@@ -297,6 +321,24 @@ void BrowseWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     KitWindow::keyPressEvent(e);
+}
+
+void BrowseWindow::showHighlighted() {
+    QLineEdit* e = shown_.empty() ? nullptr : shown_[static_cast<std::size_t>(std::clamp(currentTab(), 0, static_cast<int>(shown_.size()) - 1))];
+    if (!e) return;
+    const Locator& loc = decl_.tabs[static_cast<std::size_t>(std::max(0, currentTab()))].locator;
+    const int r = list_->currentRowIndex();
+    // The highlighted record comes into the buffer, as the entry is bound to it.
+    if (r < 0 || !model_->load(r)) {
+        e->clear();
+        return;
+    }
+    const FieldDesc& f = file_->layout().fields[static_cast<std::size_t>(file_->layout().fieldIndex(loc.field))];
+    e->setText(entryText(file_->buffer(), f, Picture::parse(loc.picture.empty() ? defaultPicture(f) : loc.picture)));
+}
+
+QLineEdit* BrowseWindow::shownEntry(int tab) const {
+    return tab >= 0 && tab < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(tab)] : nullptr;
 }
 
 QLineEdit* BrowseWindow::locatorEntry(int tab) const {
@@ -351,7 +393,10 @@ void BrowseWindow::setTab(int i) {
         return;
     }
     int key = keyOf(i);
-    if (key == model_->key()) return;
+    if (key == model_->key()) {
+        showHighlighted();
+        return;
+    }
     // Re-sort and stay on the highlighted record.
     int r = list_->currentRowIndex();
     std::int64_t id = r >= 0 ? model_->rowId(r) : 0;

@@ -40,6 +40,10 @@ std::map<std::string, Starter>& procedures() {
     static std::map<std::string, Starter> p;
     return p;
 }
+std::map<std::string, WindowFactory>& factories() {
+    static std::map<std::string, WindowFactory> f;
+    return f;
+}
 std::atomic<bool>& endingRef() { // message sinks read it on worker threads
     static std::atomic<bool> e{false};
     return e;
@@ -123,6 +127,14 @@ void registerProcedure(const std::string& name, Starter start) { procedures()[na
 const Starter* findProcedure(const std::string& name) {
     auto it = procedures().find(name);
     return it == procedures().end() ? nullptr : &it->second;
+}
+
+void registerWindow(const std::string& name, WindowFactory make) { factories()[name] = std::move(make); }
+WindowFactory windowNamed(std::string name) {
+    return [name = std::move(name)](const ThreadPtr& t) -> KitWindow* {
+        auto it = factories().find(name);
+        return it == factories().end() || !it->second ? nullptr : it->second(t);
+    };
 }
 
 KitWindow::KitWindow(std::string procedure, ThreadPtr thread, QWidget* parent)
