@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "cli/command.h"
 #include "dictionary/csv_transfer.h"
 #include "dictionary/station.h"
@@ -61,9 +56,6 @@ int runExport(const std::vector<std::string>& args) {
         std::cerr << "usage: tolvera-cli export LABEL\n";
         return 2;
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY); // the CSV has its own CR LF line ends
-#endif
     Station st(".");
     if (auto p = exportCsv(st, upper(args[0]), std::cout)) {
         std::cerr << "tolvera-cli export: " << p->text() << "\n";

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "engine_support.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -40,11 +42,17 @@ protected:
 };
 
 TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
+    enum class Denial { ReadOnlyFile, ReadOnlyFolder, HeldByAnotherProgram };
     struct Case {
         const char* what;
-        bool dirReadOnly;
+        Denial how;
     };
-    for (Case c : {Case{"read-only file", false}, Case{"read-only folder", true}}) {
+    const Case cases[] = {
+        {"read-only file", Denial::ReadOnlyFile},
+        {"read-only folder", Denial::ReadOnlyFolder},
+        {"held by another program that lets others only read it", Denial::HeldByAnotherProgram},
+    };
+    for (Case c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
         {
@@ -54,8 +62,17 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
             ASSERT_TRUE(st.KU.insert());
         }
         fs::path p = d / "KUFPED.sqlite";
-        if (c.dirReadOnly) fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        else fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        std::shared_ptr<void> hold;
+        // Each system has the denials it has: a folder's write permission on
+        // POSIX, another program's share mode on Windows.
+        if (c.how == Denial::ReadOnlyFolder) {
+            if (!foldersCanBeReadOnly()) continue;
+            fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        } else if (c.how == Denial::HeldByAnotherProgram) {
+            if (!(hold = holdLettingOthersOnlyRead(p))) continue;
+        } else {
+            fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
         const std::string before = readBytes(p);
         s.sink.clear();
 

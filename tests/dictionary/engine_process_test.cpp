@@ -1,69 +1,28 @@
 // Two running copies of the program on one data folder. The second copy is
-// this test program started again (fork and exec) to run EngineProcessChild
-// with its part of the scenario; pipes keep the two in step.
+// this test program started again to run EngineProcessChild with its part of
+// the scenario; the two keep in step one character at a time.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
+#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 #include "engine_support.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Child {
-    pid_t pid = -1;
-    int toChild = -1, fromChild = -1;
+struct Child : ChildProcess {
     fs::path log; // what the other copy printed
-
-    Child(const std::string& role, const fs::path& dir) {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0) return;
-        pid = fork();
-        log = dir / "child.log";
-        if (pid == 0) {
-            close(down[1]);
-            close(up[0]);
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) { dup2(fd, 1); dup2(fd, 2); close(fd); }
-            setenv("TOLVERA_ENGINE_CHILD", role.c_str(), 1);
-            setenv("TOLVERA_ENGINE_DIR", dir.string().c_str(), 1);
-            setenv("TOLVERA_ENGINE_FDS", (std::to_string(down[0]) + " " + std::to_string(up[1])).c_str(), 1);
-            execl("/proc/self/exe", "tests_dictionary", "--gtest_filter=EngineProcessChild.Run", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(down[0]);
-        close(up[1]);
-        toChild = down[1];
-        fromChild = up[0];
-    }
-    ~Child() {
-        if (pid > 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); }
-        if (toChild >= 0) close(toChild);
-        if (fromChild >= 0) close(fromChild);
-    }
-    char receive() const {
-        char c = 0;
-        return read(fromChild, &c, 1) == 1 ? c : 0;
-    }
-    void send(char c) const { ASSERT_EQ(write(toChild, &c, 1), 1); }
-    // Exit code, or -signal.
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-    void killNow() {
-        kill(pid, SIGKILL);
-        wait();
-    }
+    Child(const std::string& role, const fs::path& dir)
+        : ChildProcess("EngineProcessChild.Run", {{"TOLVERA_ENGINE_CHILD", role}, {"TOLVERA_ENGINE_DIR", dir.string()}},
+                       dir / "child.log"),
+          log(dir / "child.log") {}
+    void killNow() { kill(); }
 };
 
 bool read(TestStation& st, int pre, int red) {
@@ -93,7 +52,7 @@ TEST(EngineProcesses, TheLaterWriterOfARecordIsRefused) {
     ASSERT_TRUE(read(st, 1, 1));
 
     Child child("update", dir.path());
-    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(child.started());
     ASSERT_EQ(child.receive(), 'r'); // the other copy has read the record too
     st.KU.KU_BRJ = "parent change";
     ASSERT_TRUE(st.KU.update());
@@ -116,7 +75,7 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         TempDir dir;
         makeBook(dir.path(), 1000);
         Child child(c.role, dir.path());
-        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(child.started());
         ASSERT_EQ(child.receive(), 'x');
         child.killNow();
         if (std::string(c.role) == "bulk") {
@@ -138,9 +97,9 @@ TEST(EngineProcessChild, Run) {
     const char* role = std::getenv("TOLVERA_ENGINE_CHILD");
     if (!role) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
     const fs::path dir = std::getenv("TOLVERA_ENGINE_DIR");
-    int in = -1, out = -1;
-    std::sscanf(std::getenv("TOLVERA_ENGINE_FDS"), "%d %d", &in, &out);
-    auto send = [&](char c) { ASSERT_EQ(write(out, &c, 1), 1); };
+    ParentLink parent;
+    ASSERT_TRUE(parent.valid());
+    auto send = [&](char c) { ASSERT_TRUE(parent.send(c)); };
     ScopedSink s;
     TestStation st{dir};
     st.KU.open();
@@ -148,8 +107,7 @@ TEST(EngineProcessChild, Run) {
     if (r == "update") {
         ASSERT_TRUE(read(st, 1, 1));
         send('r');
-        char c = 0;
-        ASSERT_EQ(::read(in, &c, 1), 1);
+        ASSERT_NE(parent.receive(), 0);
         st.KU.KU_BRJ = "child change";
         EXPECT_FALSE(st.KU.update());
         EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Record Was Not Updated"});
@@ -166,7 +124,7 @@ TEST(EngineProcessChild, Run) {
                 if (r == "bulkcommit") {
                     ASSERT_TRUE(t.commit());
                     send('x');
-                    pause();
+                    for (;;) std::this_thread::sleep_for(std::chrono::hours(1)); // until killed
                 }
                 send('x');
             }

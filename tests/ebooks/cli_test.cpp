@@ -42,9 +42,9 @@ protected:
 
     void SetUp() override {
         folder = home.path() / "Tolvera";
-        setenv("TOLVERA_FOLDER", folder.c_str(), 1);
+        setEnv("TOLVERA_FOLDER", folder.string());
     }
-    void TearDown() override { unsetenv("TOLVERA_FOLDER"); }
+    void TearDown() override { unsetEnv("TOLVERA_FOLDER"); }
 
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 

@@ -42,7 +42,8 @@ TEST_F(EbookTest, LinkAtANameTheWriterUsesIsNeverFollowed) {
             fs::create_directories(folder);
             writeBytes(outside, kOutside);
             fs::remove(absent);
-            fs::create_symlink(dangling ? absent : outside, folder / c.name);
+            if (!makeSymlink(dangling ? absent : outside, folder / c.name))
+                GTEST_SKIP() << "this system lets no test make a symbolic link";
             msgs.sink.clear();
 
             EbookResult r = FormiranjeEKIF(*st, params(1));
