@@ -1,5 +1,6 @@
 // tolvera-cli import / export: whole files as CSV, in the current directory.
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -25,7 +26,8 @@ int runImport(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string label = upper(args[0]);
-    std::ifstream in(args[1], std::ios::binary);
+    const std::string& name = args[1];
+    std::ifstream in(std::filesystem::path(std::u8string(name.begin(), name.end())), std::ios::binary);
     if (!in) {
         std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
         return 1;

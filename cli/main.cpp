@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     // Output goes out as written: the CSV and the messages carry their own
     // line ends, in UTF-8.
     tolvera::platform::binaryStandardStreams();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = tolvera::platform::utf8Arguments(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         help();
         return 0;

@@ -52,6 +52,7 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         {"read-only folder", Denial::ReadOnlyFolder},
         {"held by another program that lets others only read it", Denial::HeldByAnotherProgram},
     };
+    int ran = 0;
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
@@ -73,6 +74,7 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         } else {
             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
+        ++ran;
         const std::string before = readBytes(p);
         s.sink.clear();
 
@@ -101,6 +103,7 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         EXPECT_EQ(readBytes(p), before);
         fs::permissions(d.path(), fs::perms::owner_all);
     }
+    EXPECT_EQ(ran, 2) << "every system has two of the three";
 }
 
 TEST_F(EngineOpening, AnotherStructureIsAnInvalidFileAndLeftUntouched) {

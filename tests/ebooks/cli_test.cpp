@@ -181,6 +181,27 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
 }
 
+// Names with Bosnian letters reach the program whole: a CSV file named so,
+// and an e-book folder named so by the setting.
+TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
+    auto utf8 = [](const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); };
+    folder = home.path() / utf8("E-knjige Čelić šđž");
+    setEnv("TOLVERA_FOLDER", folder.string());
+    const std::string csv = "Preduzeća čćđšž.csv";
+    writeBytes(work.path() / utf8(csv), readBytes(fixture("fixtures/PPODAC.csv")));
+    CliRun r = cli("import PPODAC '" + csv + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "PPODAC: 2 records imported\n");
+    for (const char* label : {"PKOMIT", "KIFPED"})
+        ASSERT_EQ(cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'").code, 0);
+
+    r = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const fs::path file = folder / "4400123456789_1203_2_01.csv";
+    EXPECT_EQ(r.out, file.string() + "\n");
+    expectGoldenButTheMoment(readBytes(file), "kif_march.csv");
+}
+
 // Copies of the program writing e-books at the same time share the work
 // files: they take turns on them, so that every run succeeds with a whole
 // file of its own company, as if it had run alone.

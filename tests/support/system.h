@@ -37,6 +37,18 @@ bool foldersCanBeReadOnly();
 // result is destroyed; empty where the system has no such holds (POSIX).
 std::shared_ptr<void> holdLettingOthersOnlyRead(const std::filesystem::path& p);
 
+// The offset of this computer's local clock from UTC now, in seconds, as
+// the system reports its zone (POSIX: the TZ variable or the zone file;
+// Windows: the zone setting).
+long utcOffsetSeconds();
+// Whether each program takes its time zone from its own environment (TZ on
+// POSIX); on Windows the zone is a setting of the computer.
+bool zoneIsSetPerProgram();
+
+// Where the e-books go when no setting names a folder, for a user whose
+// home folder is `home`: C:\Tolvera\ on Windows, home/Tolvera elsewhere.
+std::filesystem::path systemEbookFolder(const std::filesystem::path& home);
+
 // This test program started again to run one test (`filter` for
 // --gtest_filter) as the other side of a scenario, with `env` added to its
 // environment and its output into `log`. The two talk one character at a

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -33,6 +34,17 @@ bool makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
 bool foldersCanBeReadOnly() { return true; }
 
 std::shared_ptr<void> holdLettingOthersOnlyRead(const std::filesystem::path&) { return nullptr; }
+
+long utcOffsetSeconds() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+bool zoneIsSetPerProgram() { return true; }
+
+std::filesystem::path systemEbookFolder(const std::filesystem::path& home) { return home / "Tolvera"; }
 
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
@@ -91,7 +103,13 @@ ChildProcess::ChildProcess(const std::string& filter, const std::vector<std::pai
     const std::string filterArg = "--gtest_filter=" + filter, logPath = log.string();
     // The child's environment: this one, the additions, and the link.
     std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+    auto replaced = [&](const std::string& var) {
+        for (const auto& [name, value] : env)
+            if (var.compare(0, name.size() + 1, name + "=") == 0) return true;
+        return var.compare(0, std::char_traits<char>::length(kLink) + 1, std::string(kLink) + "=") == 0;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) vars.emplace_back(*e);
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
     vars.push_back(std::string(kLink) + "=" + std::to_string(down[0]) + " " + std::to_string(up[1]));
     std::vector<char*> envp;

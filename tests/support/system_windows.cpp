@@ -75,14 +75,17 @@ std::filesystem::path self() {
 
 } // namespace
 
+// The C run-time's copy first (it sets the system's too, in the narrow code
+// page), then the system's in UTF-16, which programs started later and
+// the program's own wide reads see.
 void setEnv(const char* name, const std::string& value) {
-    ::SetEnvironmentVariableW(wide(name).c_str(), wide(value).c_str());
     ::_putenv_s(name, value.c_str());
+    ::SetEnvironmentVariableW(wide(name).c_str(), wide(value).c_str());
 }
 
 void unsetEnv(const char* name) {
-    ::SetEnvironmentVariableW(wide(name).c_str(), nullptr);
     ::_putenv_s(name, "");
+    ::SetEnvironmentVariableW(wide(name).c_str(), nullptr);
 }
 
 bool makeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
@@ -99,6 +102,19 @@ std::shared_ptr<void> holdLettingOthersOnlyRead(const std::filesystem::path& p) 
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     return std::shared_ptr<void>(h, [](void* handle) { ::CloseHandle(static_cast<HANDLE>(handle)); });
 }
+
+long utcOffsetSeconds() {
+    TIME_ZONE_INFORMATION z{};
+    const DWORD which = ::GetTimeZoneInformation(&z);
+    long bias = z.Bias;
+    if (which == TIME_ZONE_ID_DAYLIGHT) bias += z.DaylightBias;
+    else if (which == TIME_ZONE_ID_STANDARD) bias += z.StandardBias;
+    return -bias * 60;
+}
+
+bool zoneIsSetPerProgram() { return false; }
+
+std::filesystem::path systemEbookFolder(const std::filesystem::path&) { return L"C:\\Tolvera\\"; }
 
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
@@ -155,7 +171,14 @@ ChildProcess::ChildProcess(const std::string& filter, const std::vector<std::pai
     // The child's environment: this one, the additions, and the link.
     std::wstring block;
     if (wchar_t* mine = ::GetEnvironmentStringsW()) {
-        for (const wchar_t* v = mine; *v; v += std::wcslen(v) + 1) block.append(v).push_back(L'\0');
+        auto replaced = [&](const std::wstring& var) {
+            auto named = [&](const std::string& name) { return _wcsnicmp(var.c_str(), (wide(name) + L"=").c_str(), name.size() + 1) == 0; };
+            for (const auto& [name, value] : env)
+                if (named(name)) return true;
+            return named(kLink);
+        };
+        for (const wchar_t* v = mine; *v; v += std::wcslen(v) + 1)
+            if (!replaced(v)) block.append(v).push_back(L'\0');
         ::FreeEnvironmentStringsW(mine);
     }
     auto add = [&](const std::string& name, const std::string& value) {

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tolvera::platform {
 
@@ -19,6 +21,11 @@ std::filesystem::path defaultEbookFolder();
 // Now on the local clock (the computer's time zone): the calendar fields of
 // std::tm (year since 1900, month 0..11, day, hour, minute, second).
 std::tm localNow();
+
+// The program's arguments after its name, in UTF-8 (Windows hands a
+// program its command line in UTF-16; the narrow form would lose every
+// letter outside the system's code page).
+std::vector<std::string> utf8Arguments(int argc, char** argv);
 
 // Standard output and error take the bytes as written: no line end is
 // changed (CSV and e-book lines carry their own CR LF), and a Windows

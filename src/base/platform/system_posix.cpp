@@ -22,6 +22,8 @@ std::tm localNow() {
     return tm;
 }
 
+std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
 void binaryStandardStreams() {}
 
 } // namespace tolvera::platform

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <string>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace tolvera::platform {
 
@@ -36,6 +37,20 @@ std::tm localNow() {
     tm.tm_sec = st.wSecond;
     tm.tm_wday = st.wDayOfWeek;
     return tm;
+}
+
+std::vector<std::string> utf8Arguments(int, char**) {
+    int n = 0;
+    wchar_t** w = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+    std::vector<std::string> args;
+    for (int i = 1; w && i < n; ++i) {
+        const int len = ::WideCharToMultiByte(CP_UTF8, 0, w[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(len > 0 ? static_cast<std::size_t>(len - 1) : 0, '\0');
+        if (len > 1) ::WideCharToMultiByte(CP_UTF8, 0, w[i], -1, a.data(), len, nullptr, nullptr);
+        args.push_back(std::move(a));
+    }
+    ::LocalFree(w);
+    return args;
 }
 
 void binaryStandardStreams() {
