@@ -25,15 +25,26 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO);
+    // One state of the book from the first record to the last.
+    ReadSnapshot snapshot(ki);
+    if (!snapshot.active()) {
+        finishFile(out, true, "KIFPED", columns.totals(), result);
+        return result;
+    }
     ki.clear();
     ki.KI_PRE = run.company;
     ki.KI_DAD = run.from;
-    ki.KI_RED = 0;
-    ki.setFrom(KIFPED::KeyKIFDATUM);
+    // Company and date only: sequence numbers below 0 on the first day are
+    // in the period too, as they are in the VAT return.
+    ki.setFrom(KIFPED::KeyKIFDATUM, 2);
     while (ki.next()) {
         if (ki.KI_PRE != run.company || ki.KI_DAD > run.to) break;
 
         const std::string* partner = partners.fields(ki.KI_KUP);
+        if (partners.readFailed()) {
+            out.fail(partners.failure());
+            return result;
+        }
         if (!partner) warn("Kupac nije pronađen: ", ki.KI_RED, "KIF-a");
         const bool declaration = ki.KI_TPF == 4;
         if (declaration && ki.KI_JCI.empty()) warn("JCI i njen datum mora biti unešen: ", ki.KI_RED, "KIF-a");

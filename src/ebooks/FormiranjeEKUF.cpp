@@ -26,10 +26,17 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO);
+    // One state of the book from the first record to the last.
+    ReadSnapshot snapshot(ku);
+    if (!snapshot.active()) {
+        finishFile(out, true, "KUFPED", columns.totals(), result);
+        return result;
+    }
     ku.clear();
     ku.KU_PRE = run.company;
-    ku.KU_RED = 0;
-    ku.setFrom(KUFPED::KeyKUKPRED);
+    // The company only: sequence numbers below 0 are in the period too, as
+    // they are in the VAT return.
+    ku.setFrom(KUFPED::KeyKUKPRED, 1);
     while (ku.next()) {
         if (ku.KU_PRE != run.company) break;
         // Selected by the date of receipt, whatever the invoice's own date.
@@ -41,6 +48,10 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         if (ku.KU_DAP.isNull()) warn("Datum prijema fakture mora biti unešen: ", ku.KU_RED, "KUF-a");
 
         const std::string* partner = partners.fields(ku.KU_DOB);
+        if (partners.readFailed()) {
+            out.fail(partners.failure());
+            return result;
+        }
         if (!partner) warn("Dobavljač nije pronađen: ", ku.KU_RED, "KUF-a");
 
         ++sequence;

@@ -80,10 +80,15 @@ void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::sp
 class Partners {
 public:
     explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
-    // "name;seat;tax;id", or nullptr when no partner has the code.
+    // "name;seat;tax;id", or nullptr when no partner has the code or the
+    // partner could not be read (readFailed()).
     const std::string* fields(std::int32_t code);
+    // A read error is no missing partner: the run must stop with failure().
+    bool readFailed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
 private:
     File<PKOMIT>& pko_;
+    std::string failure_;
     std::unordered_map<std::int32_t, std::string> found_;
     std::unordered_map<std::int32_t, bool> missing_;
 };

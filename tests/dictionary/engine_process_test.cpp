@@ -1,29 +1,21 @@
-// Two running copies of the program on one data folder. The second copy is
-// this test program started again to run EngineProcessChild with its part of
-// the scenario; the two keep in step one character at a time.
+// Two running copies of the program on one data folder; the second runs
+// EngineProcessChild with its part of the scenario (see child_process.h).
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine_support.h"
-#include "support/system.h"
+#include "support/child_process.h"
 
 namespace tolvera::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Child : ChildProcess {
-    fs::path log; // what the other copy printed
-    Child(const std::string& role, const fs::path& dir)
-        : ChildProcess("EngineProcessChild.Run", {{"TOLVERA_ENGINE_CHILD", role}, {"TOLVERA_ENGINE_DIR", dir.string()}},
-                       dir / "child.log"),
-          log(dir / "child.log") {}
-    void killNow() { kill(); }
-};
+constexpr const char* kChildTest = "EngineProcessChild.Run";
 
 bool read(TestStation& st, int pre, int red) {
     st.KU.clear();
@@ -51,8 +43,8 @@ TEST(EngineProcesses, TheLaterWriterOfARecordIsRefused) {
     st.KU.open();
     ASSERT_TRUE(read(st, 1, 1));
 
-    Child child("update", dir.path());
-    ASSERT_TRUE(child.started());
+    Child child(kChildTest, "update", dir.path());
+    ASSERT_GT(child.pid, 0);
     ASSERT_EQ(child.receive(), 'r'); // the other copy has read the record too
     st.KU.KU_BRJ = "parent change";
     ASSERT_TRUE(st.KU.update());
@@ -74,8 +66,8 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         ScopedSink s;
         TempDir dir;
         makeBook(dir.path(), 1000);
-        Child child(c.role, dir.path());
-        ASSERT_TRUE(child.started());
+        Child child(kChildTest, c.role, dir.path());
+        ASSERT_GT(child.pid, 0);
         ASSERT_EQ(child.receive(), 'x');
         child.killNow();
         if (std::string(c.role) == "bulk") {
@@ -92,28 +84,76 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
     }
 }
 
+// A walk in a snapshot reads one state of the file while another copy
+// commits an import, whose commit waits for the walk's end; a browse pages
+// without holding locks, so the commit goes through at once and the
+// browse's later pages show it.
+TEST(EngineProcesses, ASnapshotReadsOneStateWhileABrowseLetsOthersCommit) {
+    constexpr int kBefore = 2000, kImported = 1000;
+    for (bool snapshot : {true, false}) {
+        SCOPED_TRACE(snapshot ? "in a snapshot" : "browsing");
+        ScopedSink s;
+        TempDir dir;
+        makeBook(dir.path(), kBefore);
+        Child child(kChildTest, "import", dir.path());
+        ASSERT_GT(child.pid, 0);
+        ASSERT_EQ(child.receive(), 'r'); // its records are added, not yet committed
+
+        TestStation st{dir.path()};
+        st.KU.open();
+        std::optional<ReadSnapshot> one;
+        if (snapshot) {
+            one.emplace(st.KU);
+            ASSERT_TRUE(one->active());
+        }
+        st.KU.set(KUFPED::KeyKUKPRED);
+        int read = 0;
+        while (read < 100 && st.KU.next()) ++read;
+        child.send('g'); // commit now
+        char answer = 0;
+        const bool committedMeanwhile = child.receiveWithin(1000, answer);
+        EXPECT_EQ(committedMeanwhile, !snapshot);
+        while (st.KU.next()) ++read;
+        EXPECT_FALSE(st.KU.readFailed());
+        EXPECT_EQ(read, snapshot ? kBefore : kBefore + kImported);
+        one.reset();
+        if (!committedMeanwhile) answer = child.receive();
+        EXPECT_EQ(answer, 'c') << "the import waits for the snapshot and then commits";
+        EXPECT_EQ(child.wait(), 0) << readBytes(child.log);
+        EXPECT_EQ(st.KU.records(), kBefore + kImported);
+        EXPECT_TRUE(s.sink.shown.empty());
+    }
+}
+
 // The other copy's part; skipped unless started by the tests above.
 TEST(EngineProcessChild, Run) {
-    const char* role = std::getenv("TOLVERA_ENGINE_CHILD");
-    if (!role) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
-    const fs::path dir = std::getenv("TOLVERA_ENGINE_DIR");
-    ParentLink parent;
-    ASSERT_TRUE(parent.valid());
-    auto send = [&](char c) { ASSERT_TRUE(parent.send(c)); };
+    auto side = ChildSide::fromEnvironment();
+    if (!side) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
+    const fs::path dir = side->dir;
+    auto send = [&](char c) { side->send(c); };
     ScopedSink s;
     TestStation st{dir};
     st.KU.open();
-    const std::string r = role;
+    const std::string& r = side->role;
     if (r == "update") {
         ASSERT_TRUE(read(st, 1, 1));
         send('r');
-        ASSERT_NE(parent.receive(), 0);
+        ASSERT_NE(side->receive(), 0);
         st.KU.KU_BRJ = "child change";
         EXPECT_FALSE(st.KU.update());
         EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Record Was Not Updated"});
         EXPECT_EQ(st.KU.KU_BRJ, "child change");
         ASSERT_TRUE(st.KU.reread());
         EXPECT_EQ(st.KU.KU_BRJ, "parent change");
+    } else if (r == "import") {
+        Transaction t(st.KU);
+        for (int red = 1; red <= 1000; ++red) {
+            fillKu(st.KU, 1, 10000 + red, "imported");
+            ASSERT_TRUE(st.KU.insert());
+        }
+        send('r');
+        ASSERT_EQ(side->receive(), 'g');
+        send(t.commit() ? 'c' : 'f');
     } else if (r == "bulk" || r == "bulkcommit") {
         Transaction t(st.KU);
         const int signalAt = r == "bulk" ? 60000 : 20000;

@@ -62,13 +62,17 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return started_; }
+    long long processId() const { return id_; }
     char receive();    // 0 when the child is gone
+    // Whether a character arrives within `ms` milliseconds (it is then read).
+    bool receiveWithin(int ms, char& c);
     bool send(char c);
     int wait();        // exit code; -1 when it did not end normally
     void kill();       // at once, as a power cut or a task manager would
 
 private:
     bool started_ = false;
+    long long id_ = -1;
     void* process_ = nullptr;              // Windows: the process handle
     long long pid_ = -1;                   // POSIX: the process id
     long long toChild_ = -1, fromChild_ = -1; // file descriptors or handles

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -134,6 +135,7 @@ ChildProcess::ChildProcess(const std::string& filter, const std::vector<std::pai
     toChild_ = down[1];
     fromChild_ = up[0];
     pid_ = pid;
+    id_ = pid;
     started_ = pid > 0;
 }
 
@@ -146,6 +148,13 @@ ChildProcess::~ChildProcess() {
 char ChildProcess::receive() {
     char c = 0;
     return ::read(static_cast<int>(fromChild_), &c, 1) == 1 ? c : 0;
+}
+
+bool ChildProcess::receiveWithin(int ms, char& c) {
+    pollfd p{static_cast<int>(fromChild_), POLLIN, 0};
+    if (::poll(&p, 1, ms) != 1) return false;
+    c = receive();
+    return c != 0;
 }
 
 bool ChildProcess::send(char c) { return ::write(static_cast<int>(toChild_), &c, 1) == 1; }

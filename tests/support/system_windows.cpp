@@ -214,6 +214,7 @@ ChildProcess::ChildProcess(const std::string& filter, const std::vector<std::pai
     }
     ::CloseHandle(pi.hThread);
     process_ = pi.hProcess;
+    id_ = pi.dwProcessId;
     toChild_ = static_cast<long long>(reinterpret_cast<std::uintptr_t>(downWrite));
     fromChild_ = static_cast<long long>(reinterpret_cast<std::uintptr_t>(upRead));
 }
@@ -230,6 +231,21 @@ char ChildProcess::receive() {
     return ::ReadFile(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(fromChild_)), &c, 1, &n, nullptr) && n == 1
                ? c
                : 0;
+}
+
+bool ChildProcess::receiveWithin(int ms, char& c) {
+    const HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(fromChild_));
+    const DWORD until = ::GetTickCount() + static_cast<DWORD>(ms);
+    for (;;) {
+        DWORD ready = 0;
+        if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &ready, nullptr)) return false;
+        if (ready > 0) {
+            c = receive();
+            return c != 0;
+        }
+        if (static_cast<LONG>(::GetTickCount() - until) >= 0) return false;
+        ::Sleep(5);
+    }
 }
 
 bool ChildProcess::send(char c) {

@@ -12,6 +12,7 @@
 
 #include "processing/books_fixture.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 #include "vat/vat_printout.h"
 #include "vat/vat_return.h"
 
@@ -51,8 +52,8 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
     seedBooks();
     const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
     struct Case {
-        const char* book;     // the file spoilt under the reader
-        std::int32_t spoilAt; // after the record with this counter: the first of its book
+        const char* book;     // the file another program spoils
+        std::int32_t spoilAt; // the counter of the first record of its book
         bool existing;        // PDVPRV already holds a return for the company
         const char* refusal;
     } cases[] = {
@@ -80,13 +81,19 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
         const std::string intact = test::readBytes(book);
         messages.sink.clear();
 
+        // A record in the middle of the book holds a value that another
+        // program wrote and that its field can't hold: the walk fails there.
+        const bool kif = std::string(c.book) == "KIFPED";
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, kif ? "KI_TPF = 300" : "KU_TPF = 300",
+                                          std::string(kif ? "KI_RED" : "KU_RED") + " = " + std::to_string(kRecords / 2 + 1)),
+                  "");
         std::int32_t last = 0;
         VatReturnResult r = runVatReturn(st, req, [&](std::int32_t n) {
             last = n;
-            if (n == c.spoilAt) test::writeBytes(book, std::string(intact.size(), '\0'));
             return true;
         });
         test::writeBytes(book, intact);
+        EXPECT_GT(last, c.spoilAt) << "the error must come after the first record of the book";
 
         EXPECT_LT(last, c.spoilAt + kRecords - 1) << "the error must come in the middle of the book";
         EXPECT_EQ(r.outcome, VatOutcome::Refused);
@@ -109,6 +116,23 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
     ASSERT_EQ(whole.outcome, VatOutcome::Added) << whole.message;
     EXPECT_EQ(whole.counter, 2 * kRecords);
     EXPECT_EQ(whole.computed.PDV_ILP, a("2000.00"));
+}
+
+// The responsible person that can't be read is no missing person: the
+// return would name nobody, so it is refused.
+TEST_F(VatReadError, ResponsiblePersonThatCannotBeReadRefusesTheReturn) {
+    responsible(7, "Odgovorna Osoba");
+    const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
+    VatComputation ok = computeVatReturn(st, req);
+    EXPECT_EQ(ok.refusal, "");
+    EXPECT_EQ(ok.record.PDV_OSB, "Odgovorna Osoba");
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "KONROB", "KON_ODG = x'00'", "KON_PRE = 7"), "");
+    VatReturnResult r = runVatReturn(st, req);
+    EXPECT_EQ(r.outcome, VatOutcome::Refused);
+    EXPECT_EQ(r.message, "PDV prijava nije formirana: čitanje odgovorne osobe iz KONROB je prekinuto greškom.");
+    EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+    EXPECT_FALSE(findVatReturn(st, 7));
 }
 
 // PDVPRV is a table in memory: another connection takes it away for a

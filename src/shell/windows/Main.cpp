@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -82,6 +83,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(n
     setCentralWidget(area_);
     statusBar();
     buildMenu();
+    addWindowKeys();
     connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sw) {
         if (!sw) return;
         if (auto* w = qobject_cast<KitWindow*>(sw->widget()); w && !w->isFinished() && !w->activeChild())
@@ -119,6 +121,25 @@ void Main::buildMenu() {
             }
         }
     }
+}
+
+void Main::addWindowKeys() {
+    // The child windows by keyboard, as in every program with child
+    // windows: Ctrl+F6 and Ctrl+Tab to the next, with Shift to the one
+    // before, Ctrl+F4 closes the active one (as its close button does).
+    auto add = [this](QKeySequence k, auto action) {
+        auto* sc = new QShortcut(k, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, action);
+    };
+    for (QKeySequence k : {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        add(k, [this] { area_->activateNextSubWindow(); });
+    for (QKeySequence k : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::Key_Backtab)})
+        add(k, [this] { area_->activatePreviousSubWindow(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        if (QMdiSubWindow* s = area_->activeSubWindow()) s->close();
+    });
 }
 
 QAction* Main::item(const QString& caption) const {

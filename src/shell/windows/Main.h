@@ -46,6 +46,7 @@ protected:
 
 private:
     void buildMenu();
+    void addWindowKeys();
     void closeWhenUnwound(int triesLeft);
 
     ThreadPtr thread_;

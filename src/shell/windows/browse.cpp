@@ -267,8 +267,8 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         else if (v >= 90) list_->end();
         updateScroll();
     });
-    // The tabs by keyboard: Ctrl+PgDn / Ctrl+Tab to the next, Ctrl+PgUp /
-    // Ctrl+Shift+Tab to the previous.
+    // The tabs by keyboard: Ctrl+PgDn to the next, Ctrl+PgUp to the
+    // previous (Ctrl+Tab belongs to the frame: it goes to the next window).
     auto tabKey = [this](QKeySequence k, int step) {
         auto* sc = new QShortcut(k, this);
         sc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -278,9 +278,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         });
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
-    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
-    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     list_->setFocus();
     resize(decl_.size);
 }
@@ -288,7 +286,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
 // A key event rather than a shortcut: it reaches the window from whichever
 // control had it, whether or not the window system has activated the window.
 void BrowseWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && selecting()) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
         frameWidget()->close();
         return;

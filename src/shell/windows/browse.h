@@ -147,7 +147,8 @@ public:
 protected:
     std::vector<FileInstance*> windowFiles() override { return {file_}; }
     void afterOpen() override;
-    // Escape leaves a selection list without a pick.
+    // Escape closes the list as its close button does (a selection list
+    // without a pick).
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
 

@@ -116,6 +116,7 @@ protected:
     // Escape is the cancel button, with its questions.
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
+    bool keepsMaximized() const override { return false; }
     Response abandon() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

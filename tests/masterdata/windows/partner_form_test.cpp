@@ -212,7 +212,7 @@ TEST_F(PartnerForm, WhatIsTypedIsStoredAndExportedExactly) {
         if (c.area) choose(f, "U3_PPO", c.area);
         f->okButton()->click();
         settle();
-        EXPECT_TRUE(f->isFinished());
+        EXPECT_TRUE(ended(f));
         list->closeButton()->click();
         settle();
     }
@@ -298,6 +298,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
         EXPECT_TRUE(sel->selecting());
         EXPECT_TRUE(sel->selectButton()->isVisible());
         EXPECT_FALSE(f->isEnabled());
+        EXPECT_EQ(sel->focusWidget(), sel->list()); // Enter there picks, not a button
         EXPECT_EQ(current(sel, 0), c.next);
         sel->selectButton()->click();
         settle();
@@ -342,7 +343,7 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["U3_DRZ"], "1");
@@ -359,6 +360,32 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_EQ(f->lookupDisplay("U3_OPS")->text(), "Brčko");
     EXPECT_EQ(f->lookupDisplay("U3_SIB")->text(), "Raiffeisen Bank");
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
+}
+
+TEST_F(PartnerForm, EnterAndTheArrowsGoFromCodeToCodeTabReachesTheListButton) {
+    addGeographyAndBanks();
+    FormWindow* f = insertForm();
+    ASSERT_NE(f, nullptr);
+    QPushButton* dots = f->findChild<QPushButton*>("U3_DRZ_list");
+    fill(f, "U3_DRZ", "8");
+    key(f, Qt::Key_Return); // known: its name, and on to the region
+    EXPECT_EQ(f->lookupDisplay("U3_DRZ")->text(), "Srbija");
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    key(f, Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), dots);
+    // Enter on it opens the list at the code; closed, the cursor is back on the code.
+    key(f, Qt::Key_Return);
+    auto* sel = childOf<BrowseWindow>(f);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(current(sel, 0), "8");
+    key(sel, Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    EXPECT_EQ(entryOf(f, "U3_DRZ")->text(), "8");
 }
 
 struct BadCase {
@@ -432,7 +459,7 @@ TEST_F(PartnerForm, ADuplicateCodeIsRefusedAndTheFormKeepsWhatWasTyped) {
     fill(f, "U3_SPA", "301");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     auto rows = exported("PKOMIT");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["U3_NPA"], "Prvi");
@@ -453,7 +480,7 @@ TEST_F(PartnerForm, CancelAsksSaveRecordAndTheHistoryKeyIsCtrlWithTheKeyOfCodeDE
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(records(data().PKO), 1);
 
     list->insertButton()->click();

@@ -18,7 +18,7 @@ class PaymentTerms : public PartnersTest {
 protected:
     void SetUp() override {
         PartnersTest::SetUp();
-        for (const Partner& p : {Partner{5, 0, 0, 0, "Ćilim d.o.o."}, Partner{15, 0, 0, 0, "Šumarija Žepče"},
+        for (const Partner& p : {Partner{5, 0, 0, 0, "Ćilim d.o.o."}, Partner{15, 0, 0, 0, "Šumarija Žepče d.o.o. Ozimice"},
                                  Partner{25, 0, 0, 0, "Đerdan"}})
             add(p);
     }
@@ -80,7 +80,8 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     sel->selectButton()->click();
     settle();
     EXPECT_EQ(entryOf(f, "KOM_SPA")->text(), "15");
-    EXPECT_EQ(f->lookupDisplay("KOM_SPA")->text(), "Šumarija Žepče");
+    EXPECT_EQ(f->lookupDisplay("KOM_SPA")->text(), "Šumarija Žepče d.o.o. Ozimice");
+    EXPECT_GE(f->lookupDisplay("KOM_SPA")->width(), f->lookupDisplay("KOM_SPA")->sizeHint().width()); // whole
     EXPECT_EQ(f->focusWidget(), f->control("KOM_SPA"));
 
     fill(f, "KOM_VAL", "30");
@@ -88,7 +89,7 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     fill(f, "KOM_STP", "12,5");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_TRUE(titles().empty());
     auto rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 1u);
@@ -112,7 +113,7 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     key(f, Qt::Key_Return);
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     rows = exported("KOMITS");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["KOM_STP"], "-0.75");
@@ -162,7 +163,7 @@ TEST_F(PaymentTerms, ARateBeyond999Comma99OrAPartnerNotInTheRegisterIsRefused) {
     fill(f, "KOM_STP", "-999,99");
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_STP"], "-999.99");
 
     // A partner deleted meanwhile is refused on saving.
@@ -203,7 +204,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     ASSERT_FALSE(f->isFinished());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 
     // The history key of this form is Ctrl+H.
@@ -221,7 +222,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     sink.sink.answers = {Button::Yes};
     f->cancelButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
 
     // Viewed: read-only entries, no "...", nothing saved.
     terms->viewButton()->click();
@@ -233,7 +234,7 @@ TEST_F(PaymentTerms, ChangeViewCancelAndTheHistoryKeyCtrlH) {
     EXPECT_FALSE(f->findChild<QPushButton*>("KOM_SPA_list")->isEnabled());
     f->okButton()->click();
     settle();
-    EXPECT_TRUE(f->isFinished());
+    EXPECT_TRUE(ended(f));
     EXPECT_EQ(exported("KOMITS").at(0)["KOM_VAL"], "11");
 }
 

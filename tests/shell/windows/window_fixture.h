@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ protected:
     }
 
     std::vector<std::string> titles() const { return sink.sink.titles(); }
+
+    // Whether a window has ended. An ended window inside the frame is
+    // deleted once the events settle, so this never touches it.
+    static bool ended(const kit::KitWindow* w) {
+        const auto open = kit::KitWindow::openWindows();
+        return std::find(open.begin(), open.end(), w) == open.end();
+    }
 
     // A window started on a station of its own with a request, as a test
     // or another window would start it; `got` receives its response.
