@@ -241,7 +241,9 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
                  fs::copy_file(dir / "KUFPED.sqlite-journal", copy / "KUFPED.sqlite-journal");
                  sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
              }
-             fs::copy_file(copy / "KUFPED.sqlite", dir / "KUFPED.sqlite", fs::copy_options::overwrite_existing);
+             // Removed first: MinGW's copy_file does not overwrite.
+             fs::remove(dir / "KUFPED.sqlite");
+             fs::copy_file(copy / "KUFPED.sqlite", dir / "KUFPED.sqlite");
              fs::copy_file(copy / "KUFPED.sqlite-journal", dir / "KUFPED.sqlite-journal");
              fs::permissions(dir / "KUFPED.sqlite", fs::perms::owner_read | fs::perms::group_read);
          },
