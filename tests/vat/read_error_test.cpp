@@ -135,8 +135,44 @@ TEST_F(VatReadError, ResponsiblePersonThatCannotBeReadRefusesTheReturn) {
     EXPECT_FALSE(findVatReturn(st, 7));
 }
 
-// PDVPRV is a table in memory: another connection takes it away for a
-// moment, and the printout's next read of it fails.
+// A company or tax office that can't be read is no missing one: the printed
+// return would lack its name, so none is printed.
+TEST_F(VatReadError, CompanyOrOfficeThatCannotBeReadRefusesThePrintedReturns) {
+    company(7, "Preduzeće");
+    office(3, "Zenica");
+    PDVPRV r;
+    r.PDV_PRE = 7;
+    r.PDV_BRJ = 3;
+    ASSERT_TRUE(replaceVatReturn(st, r));
+    auto pages = [&] { return forEachVatPage(st, VatPrintSettings{}, [](const VatPage&) { return true; }); };
+    ASSERT_EQ(pages().pages, 1);
+    struct Case {
+        const char* label;
+        const char* set;
+        const char* where;
+        const char* refusal;
+    } cases[] = {
+        {"PPODAC", "U1_NPR = x'00'", "U1_PRE = 7",
+         "PDV prijave nisu odštampane: čitanje preduzeća iz PPODAC je prekinuto greškom, pa štampa ne bi bila tačna."},
+        {"REGURED", "REG_MST = x'00'", "REG_BRJ = 3",
+         "PDV prijave nisu odštampane: čitanje poreske uprave iz REGURED je prekinuto greškom, pa štampa ne bi bila tačna."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path file = dir.path() / (std::string(c.label) + ".sqlite");
+        const std::string intact = test::readBytes(file);
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.label, c.set, c.where), "");
+        messages.sink.clear();
+        VatPrintResult res = pages();
+        EXPECT_EQ(res.refusal, c.refusal);
+        EXPECT_EQ(res.pages, 0);
+        EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+        test::writeBytes(file, intact);
+    }
+}
+
+// PDVPRV is a table in memory: another connection of the program spoils a
+// return in it, and the printout's read of it fails there.
 TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
     for (int pre = 1; pre <= kRecords; ++pre) {
         PDVPRV r;
@@ -160,19 +196,16 @@ TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
     EXPECT_TRUE(whole.ok()) << whole.refusal;
     EXPECT_EQ(whole.pages, kRecords);
 
+    // Another connection puts a value no field can hold into a return in
+    // the middle of the table (the walk reads one state of it, so nothing
+    // can be taken away under it meanwhile).
+    EXPECT_EQ(exec(("UPDATE \"PDVPRV\" SET PDV_ILP = 'x' WHERE PDV_PRE = " + std::to_string(kRecords / 2)).c_str()), "");
     messages.sink.clear();
     handed = 0;
-    bool away = false;
     VatPrintResult cut = forEachVatPage(st, VatPrintSettings{}, [&](const VatPage&) {
-        if (++handed == 1) {
-            EXPECT_EQ(exec("ALTER TABLE \"PDVPRV\" RENAME TO \"PDVPRV_away\""), "");
-            away = true;
-        }
+        ++handed;
         return true;
     });
-    if (away) {
-        EXPECT_EQ(exec("ALTER TABLE \"PDVPRV_away\" RENAME TO \"PDVPRV\""), "");
-    }
     sqlite3_close(other);
 
     EXPECT_GT(handed, 0);

@@ -3,6 +3,7 @@
 // buffer (the physical open and its prepared statements, the place in key
 // order with the batch read ahead), the write scope, and the helpers the
 // engine's files share. Nothing outside src/dictionary/engine includes this.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -128,9 +129,32 @@ class Storage {
 public:
     explicit Storage(const Layout& l) : q(l) {}
     ~Storage() {
+        std::string ignored; // an open that failed half way: nothing to report
+        close(ignored);
+    }
+
+    // Closes the connection or the text file; false, with SQLite's or the
+    // system's reason in `err`, when closing failed (it is let go all the same).
+    bool close(std::string& err) {
         stmts.clear();
-        if (db) sqlite3_close_v2(db);
-        if (text) std::fclose(text);
+        bool ok = true;
+        if (db) {
+            if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
+                err = sql::errorText(db, rc);
+                ok = false;
+                sqlite3_close_v2(db); // closes when what still holds it is done
+            }
+            db = nullptr;
+        }
+        if (text) {
+            errno = 0;
+            if (std::fclose(text) != 0) {
+                err = engine::sysError(errno ? errno : EIO);
+                ok = false;
+            }
+            text = nullptr;
+        }
+        return ok;
     }
 
     // A cached statement; nullptr after setting `rc` when it can't be

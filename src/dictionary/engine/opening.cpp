@@ -93,6 +93,9 @@ void FileInstance::physicalClose() {
     // behind as an empty record.
     if (storage_ && !storage_->explicitTx) dropReserved();
     reservedRow_ = 0;
+    if (!storage_) return;
+    std::string e;
+    if (!storage_->close(e)) errors().report(Msg::CloseFailed, args(name(), e));
     storage_.reset();
 }
 

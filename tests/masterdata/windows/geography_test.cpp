@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
 #include "masterdata/windows/BrowseREGIJE.h"
@@ -42,6 +44,15 @@ protected:
         f.close();
         return out;
     }
+    void removeCountry(std::int32_t code) {
+        auto& f = data().DRZ;
+        f.open();
+        f.clear();
+        f.DA_DRZ = code;
+        ASSERT_TRUE(f.fetch(DRZAVE::KeyDA_DRZ));
+        ASSERT_TRUE(f.remove());
+        f.close();
+    }
     bool country(std::int32_t code, DRZAVE* out = nullptr) {
         auto& f = data().DRZ;
         f.open();
@@ -51,25 +62,6 @@ protected:
         if (ok && out) *out = f.rec();
         f.close();
         return ok;
-    }
-    template <class W>
-    W* openBrowse(Request rq = Request::None, Response* got = nullptr) {
-        auto t = kit::newThread();
-        auto* w = new W(t);
-        t->station->request = rq;
-        w->open([got](Response r) {
-            if (got) *got = r;
-        });
-        settle();
-        return w;
-    }
-    static QString cell(BrowseWindow* b, int row, int col) {
-        return b->model()->index(row, col).data().toString();
-    }
-    static QStringList column(BrowseWindow* b, int col) {
-        QStringList out;
-        for (int r = 0; r < b->model()->rowCount(); ++r) out << cell(b, r, col);
-        return out;
     }
     static int highlighted(BrowseWindow* b) { return b->list()->currentRowIndex(); }
     // The form a browse has open.
@@ -90,7 +82,7 @@ TEST_F(Geography, SwitchingTabsResortsAndTheNameLocatorFindsTheFirstAtOrAfter) {
     addCountry(3, "Čile");
     addCountry(4, "Bosna i Hercegovina", "BIH");
     addCountry(5, "Crna Gora");
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     EXPECT_EQ(b->windowTitle(), "Države");
     ASSERT_EQ(b->tabs()->count(), 2);
     EXPECT_EQ(b->tabs()->tabText(0), "Šifra države");
@@ -128,7 +120,7 @@ TEST_F(Geography, SwitchingTabsResortsAndTheNameLocatorFindsTheFirstAtOrAfter) {
 
 TEST_F(Geography, DeleteAsksAndNoKeepsYesDeletesAndHighlightsANeighbour) {
     for (int c = 1; c <= 4; ++c) addCountry(c, "Zemlja " + std::to_string(c));
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     b->list()->setFocus();
     b->list()->setCurrentRowIndex(1);
     sink.sink.answers = {Button::No};
@@ -158,13 +150,13 @@ TEST_F(Geography, DeleteAsksAndNoKeepsYesDeletesAndHighlightsANeighbour) {
 TEST_F(Geography, SelectButtonOnlyWhenSelectingAndPickingReturnsTheRecord) {
     addCountry(1, "Albanija");
     addCountry(2, "Bosna i Hercegovina");
-    auto* fromMenu = openBrowse<BrowseDRZAVE>();
+    auto* fromMenu = openOnNewStation<BrowseDRZAVE>();
     ASSERT_NE(fromMenu->selectButton(), nullptr);
     EXPECT_EQ(fromMenu->selectButton()->text(), "&Izbor");
     EXPECT_FALSE(fromMenu->selectButton()->isVisible());
 
     Response got = Response::None;
-    auto* sel = openBrowse<BrowseDRZAVE>(Request::Select, &got);
+    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     EXPECT_TRUE(sel->selectButton()->isVisible());
     Station& st = sel->st();
     sel->list()->setCurrentRowIndex(1);
@@ -174,14 +166,14 @@ TEST_F(Geography, SelectButtonOnlyWhenSelectingAndPickingReturnsTheRecord) {
     EXPECT_EQ(st.DRZ.DA_DRZ, 2);
 
     // The close button cancels a selection and completes a browse of its own.
-    auto* sel2 = openBrowse<BrowseDRZAVE>(Request::Select, &got);
+    auto* sel2 = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     sel2->closeButton()->click();
     settle();
     EXPECT_EQ(got, Response::Cancelled);
 }
 
 TEST_F(Geography, InsertReservesTheNextCodeAndCancelLeavesNothing) {
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     // Empty file: the first code is 1.
     b->insertButton()->click();
     settle();
@@ -234,7 +226,7 @@ TEST_F(Geography, InsertReservesTheNextCodeAndCancelLeavesNothing) {
 TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
     addCountry(1, "Albanija");
     addCountry(2, "Bosna");
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     b->list()->setFocus();
     b->list()->setCurrentRowIndex(0);
     key(b->list(), Qt::Key_Return, Qt::ControlModifier); // Ctrl+Enter changes
@@ -270,9 +262,60 @@ TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
     EXPECT_TRUE(titles().empty());
 }
 
+TEST_F(Geography, ARowDeletedByAnotherWindowIsARetrievalErrorAndLeavesTheList) {
+    struct Case {
+        const char* what;
+        std::function<void(BrowseWindow*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"change", [](BrowseWindow* b) { key(b->list(), Qt::Key_Return, Qt::ControlModifier); }},
+        {"delete", [](BrowseWindow* b) { key(b->list(), Qt::Key_Delete); }},
+        {"view", [](BrowseWindow* b) { b->runForm(Request::View); }},
+        {"double click", [](BrowseWindow* b) {
+             // A double click as the mouse gives it: a click, then the second press.
+             const QPoint at = b->list()->visualRect(b->model()->index(1, 0)).center();
+             QTest::mouseClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             settle();
+         }},
+    };
+    for (int c = 1; c <= 3; ++c) addCountry(c, "Zemlja " + std::to_string(c));
+    auto* b = openOnNewStation<BrowseDRZAVE>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.sink.clear();
+        if (!country(2)) addCountry(2, "Zemlja 2");
+        b->refresh();
+        b->list()->setFocus();
+        b->list()->setCurrentRowIndex(1);
+        ASSERT_EQ(cell(b, highlighted(b), 0), "2");
+        removeCountry(2); // by another window, meanwhile
+        c.act(b);
+        EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+        EXPECT_EQ(form(b), nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(column(b, 0), QStringList({"1", "3"}));
+        EXPECT_EQ(cell(b, highlighted(b), 0), "3"); // its place taken by the next
+    }
+    EXPECT_EQ(countryCodes(), std::vector<std::int32_t>({1, 3}));
+
+    // Picked from a selection list: the list stays for another pick.
+    sink.sink.clear();
+    Response got = Response::None;
+    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
+    sel->list()->setCurrentRowIndex(1);
+    removeCountry(3);
+    sel->selectButton()->click();
+    settle();
+    EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+    EXPECT_FALSE(sel->isFinished());
+    EXPECT_EQ(got, Response::None);
+    EXPECT_EQ(column(sel, 0), QStringList({"1"}));
+}
+
 TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {
     addCountry(1, "Albanija");
-    auto* b = openBrowse<BrowseDRZAVE>(Request::View);
+    auto* b = openOnNewStation<BrowseDRZAVE>(Request::View);
     EXPECT_FALSE(b->insertButton()->isEnabled());
     EXPECT_FALSE(b->changeButton()->isEnabled());
     EXPECT_FALSE(b->deleteButton()->isEnabled());
@@ -285,7 +328,7 @@ TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {
 }
 
 TEST_F(Geography, MunicipalityCancelAsksSaveRecordAndTheNameKeepsTwentyCharacters) {
-    auto* b = openBrowse<BrowseOPSTIN>();
+    auto* b = openOnNewStation<BrowseOPSTIN>();
     EXPECT_EQ(b->windowTitle(), "Opštine");
     EXPECT_EQ(b->tabs()->count(), 1); // no name order
     EXPECT_EQ(b->insertButton()->text(), "&Unos");
@@ -320,7 +363,7 @@ TEST_F(Geography, MunicipalityCancelAsksSaveRecordAndTheNameKeepsTwentyCharacter
 }
 
 TEST_F(Geography, HistoryKeyBringsBackTheLastSavedValue) {
-    auto* b = openBrowse<BrowseREGIJE>();
+    auto* b = openOnNewStation<BrowseREGIJE>();
     b->insertButton()->click();
     settle();
     FormWindow* f = form(b);
@@ -395,12 +438,12 @@ TEST_F(Geography, TwoCountryWindowsFromTheMenuAreIndependent) {
 }
 
 TEST_F(Geography, AWindowMovedAndClosedReopensAtTheSamePlace) {
-    auto* b = openBrowse<BrowseREGIJE>();
+    auto* b = openOnNewStation<BrowseREGIJE>();
     b->frameWidget()->move(37, 41);
     b->frameWidget()->resize(500, 333);
     b->closeButton()->click();
     settle();
-    auto* again = openBrowse<BrowseREGIJE>();
+    auto* again = openOnNewStation<BrowseREGIJE>();
     EXPECT_EQ(again->frameWidget()->pos(), QPoint(37, 41));
     EXPECT_EQ(again->frameWidget()->size(), QSize(500, 333));
 }
