@@ -10,6 +10,7 @@
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_output.h"
+#include "ebooks/ebook_written_check.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera::cli {
@@ -42,19 +43,24 @@ int run(const std::string& name, const std::vector<std::string>& args,
     Station st(".");
     EbookResult r = writer(st, p);
     if (!r.written) return 1;
+    // The same check as `tolvera-cli check`, on the file just written.
+    const ebooks::WrittenCheck check = ebooks::checkWrittenEbook(r);
+    for (const auto& m : check.messages) std::cerr << m << "\n";
     std::cout << ebooks::pathText(r.file) << "\n";
-    return 0;
+    return check.errors ? 3 : 0;
 }
 
 const char* const kHelp =
     "writes the %s of company N\n"
     "for the period (both days included) into the e-book folder\n"
     "(TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file number NN is 0..99.\n"
-    "Prints the file's path; warnings go to stderr.\n"
-    "Exit code 0 when the file was written, 1 when not, 2 on bad arguments.";
+    "Prints the file's path; warnings go to stderr, followed by the findings\n"
+    "of the check of the written file (see check).\n"
+    "Exit code 0 when the file was written and has no error, 1 when it was not\n"
+    "written, 2 on bad arguments, 3 when it was written but holds an error.";
 
 std::string help(const char* book) {
-    char buf[512];
+    char buf[1024];
     std::snprintf(buf, sizeof buf, kHelp, book);
     return buf;
 }

@@ -5,6 +5,7 @@
 #include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_run.h"
+#include "ebooks/ebook_warnings.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera {
@@ -25,6 +26,8 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO);
+    RunWarnings warnings(result, kifFormat(), "KIF-a");
+    warnings.header(run);
     ki.clear();
     ki.KI_PRE = run.company;
     ki.KI_DAD = run.from;
@@ -33,22 +36,27 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     while (ki.next()) {
         if (ki.KI_PRE != run.company || ki.KI_DAD > run.to) break;
 
-        const std::string* partner = partners.fields(ki.KI_KUP);
-        if (!partner) warn("Kupac nije pronađen: ", ki.KI_RED, "KIF-a");
+        const Partner* partner = partners.find(ki.KI_KUP);
+        if (!partner) warnings.record("Kupac nije pronađen: ", ki.KI_RED, warnings.partnerFields());
         const bool declaration = ki.KI_TPF == 4;
-        if (declaration && ki.KI_JCI.empty()) warn("JCI i njen datum mora biti unešen: ", ki.KI_RED, "KIF-a");
-        if (!declaration && !ki.KI_JCI.empty()) warn("Tip fakture nije korektan: ", ki.KI_RED, "KIF-a");
+        if (declaration && ki.KI_JCI.empty())
+            warnings.record("JCI i njen datum mora biti unešen: ", ki.KI_RED,
+                            fieldBit(kDocumentNumber) | fieldBit(kDocumentDate));
+        if (!declaration && !ki.KI_JCI.empty()) warnings.record("Tip fakture nije korektan: ", ki.KI_RED, 0);
+        const std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        const Date dated = declaration ? ki.KI_DJC : ki.KI_DAD;
+        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[11] = {ki.KI_IZN, ki.KI_IZP, ki.KI_IZI, ki.KI_OSP, ki.KI_OSN, ki.KI_IPO,
                                      ki.KI_IPN, ki.KI_IPD, ki.KI_IFB, ki.KI_IRS, ki.KI_IDB};
         Line l("2");
         l.reserve(320);
-        l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF)
-          << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
-        l.date(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
+        l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF) << number;
+        l.date(dated) << (partner ? partner->fields : kNoPartner);
         columns.add(l, amounts);
         if (!addInvoiceLine(out, l, p, result)) return result;
+        warnings.written(ki.KI_RED);
     }
 
     finishFile(out, ki.readFailed(), "KIFPED", columns.totals(), result);

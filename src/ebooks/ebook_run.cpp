@@ -6,6 +6,7 @@
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_output.h"
+#include "ebooks/ebook_warnings.h"
 
 namespace tolvera {
 
@@ -29,7 +30,7 @@ bool usableInFileName(std::string_view s) {
 
 } // namespace
 
-const std::string* Partners::fields(std::int32_t code) {
+const Partner* Partners::find(std::int32_t code) {
     if (auto it = found_.find(code); it != found_.end()) return &it->second;
     if (missing_.count(code)) return nullptr;
     pko_.clear();
@@ -39,14 +40,10 @@ const std::string* Partners::fields(std::int32_t code) {
         missing_[code] = true;
         return nullptr;
     }
-    std::string f = trimmed(pko_.U3_NPA.view());
-    f += ';';
-    f += trimmed(pko_.U3_MPA.view());
-    f += ';';
-    f += trimmed(pko_.U3_POB.first(12));
-    f += ';';
-    f += trimmed(pko_.U3_MBR.first(13));
-    return &found_.emplace(code, std::move(f)).first->second;
+    const std::string name = trimmed(pko_.U3_NPA.view()), seat = trimmed(pko_.U3_MPA.view()),
+                      tax = trimmed(pko_.U3_POB.first(12)), id = trimmed(pko_.U3_MBR.first(13));
+    Partner p{name + ';' + seat + ';' + tax + ';' + id, partnerFaults(name, seat, tax, id)};
+    return &found_.emplace(code, std::move(p)).first->second;
 }
 
 void warn(const char* text, std::int32_t sequence, const char* book) {
@@ -69,6 +66,7 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
     st.PPO.U1_PRE = r.company;
     if (!st.PPO.fetch(PPODAC::KeyU1_PRE)) {
         st.PPO.clear();
+        r.companyFound = false;
         errors().notify("Preduzeće nije pronađeno: " + std::to_string(r.company) + " Šifra preduzeća");
     }
     r.taxNumber = std::string(trimRight(st.PPO.U1_POB.view()));

@@ -25,6 +25,7 @@ struct RunStart {
     EbookClock now;
     std::string time;         // hh:mm:ss
     std::string taxNumber;    // PPO:U1_POB without trailing blanks (Windows-1250)
+    bool companyFound = true; // false after "Preduzeće nije pronađeno"
 };
 
 // Reads the selection once, checks the file number, fetches the company
@@ -77,14 +78,18 @@ void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::sp
 // The partner's four fields of a line (name, seat, tax number cut to 12,
 // identification number cut to 13), read from PKOMIT once per partner and
 // run: a book names the same partners over and over.
+struct Partner {
+    std::string fields;      // "name;seat;tax;id"
+    std::uint8_t faults = 0; // PartnerFault bits (ebook_warnings.h)
+};
 class Partners {
 public:
     explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
-    // "name;seat;tax;id", or nullptr when no partner has the code.
-    const std::string* fields(std::int32_t code);
+    // nullptr when no partner has the code.
+    const Partner* find(std::int32_t code);
 private:
     File<PKOMIT>& pko_;
-    std::unordered_map<std::int32_t, std::string> found_;
+    std::unordered_map<std::int32_t, Partner> found_;
     std::unordered_map<std::int32_t, bool> missing_;
 };
 // Four empty fields, for a partner that is missing.
