@@ -1,7 +1,9 @@
 // The check of an e-KUF of 10^5 invoice lines, written by the e-KUF writer
 // from a company's book, beside a plain read of the same file (its bytes
-// read in blocks of 1 MiB, nothing else done). Reports check/read at the
-// end; the goal is at most 2.
+// read in blocks of 1 MiB, nothing else done). The check cuts a file this
+// large into parts checked side by side; it is measured so, as users run
+// it, and on one part alone. Reports both ratios at the end; the goal is
+// at most 2 for the first.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -132,12 +134,14 @@ Book& book() {
     return b;
 }
 
+// Into a page-aligned buffer: the system copies there fastest.
 std::uint64_t plainRead(const fs::path& file) {
-    static std::vector<char> buf(1 << 20);
+    constexpr std::size_t kSize = 1 << 20;
+    static char* const buf = static_cast<char*>(std::aligned_alloc(4096, kSize));
     std::FILE* f = std::fopen(file.c_str(), "rb");
     std::uint64_t total = 0;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
-        benchmark::DoNotOptimize(buf.data());
+    for (std::size_t n; (n = std::fread(buf, 1, kSize, f)) > 0;) {
+        benchmark::DoNotOptimize(buf);
         total += n;
     }
     std::fclose(f);
@@ -166,16 +170,17 @@ void BM_Check(benchmark::State& state) {
 
 // Both in turn within each iteration, so that whatever else the machine is
 // doing weighs on both alike; the ratio is of their summed times.
-double gRatio = 0;
+double gRatio[2] = {0, 0};
 void BM_CheckOverRead(benchmark::State& state) {
     const Book& b = book();
+    const unsigned parts = static_cast<unsigned>(state.range(0));
     using clock = std::chrono::steady_clock;
     double read = 0, check = 0;
     for (auto _ : state) {
         auto t0 = clock::now();
         benchmark::DoNotOptimize(plainRead(b.file));
         auto t1 = clock::now();
-        auto r = ebooks::checkEbook(b.file);
+        auto r = ebooks::checkEbook(b.file, parts);
         benchmark::DoNotOptimize(r.errors);
         auto t2 = clock::now();
         read += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -184,12 +189,13 @@ void BM_CheckOverRead(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["read_ms"] = read / n;
     state.counters["check_ms"] = check / n;
-    state.counters["check/read"] = gRatio = check / read;
+    state.counters["check/read"] = gRatio[parts == 1] = check / read;
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CheckOverRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// 0: the parts the check chooses; 1: one part.
+BENCHMARK(BM_CheckOverRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
@@ -199,7 +205,8 @@ int main(int argc, char** argv) {
     std::printf("e-KUF of %d lines: %s, %ju bytes\n", kRecords, b.file.filename().c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(b.file)));
     benchmark::RunSpecifiedBenchmarks();
-    if (gRatio > 0) std::printf("\ncheck/read = %.2f (goal <= 2)\n", gRatio);
+    if (gRatio[0] > 0)
+        std::printf("\ncheck/read = %.2f (goal <= 2); on one part %.2f\n", gRatio[0], gRatio[1]);
     benchmark::Shutdown();
     return 0;
 }

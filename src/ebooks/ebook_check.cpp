@@ -43,6 +43,38 @@ std::string fileNameText(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
+// A part's bytes: each block is read to a page boundary (the system copies
+// to an aligned place several times faster), and the line begun in the
+// block before is moved right in front of it.
+class Buffer {
+public:
+    Buffer() { make(64 << 10); }
+    char* area() { return area_; }
+    // Moves the n bytes at s (inside this buffer) in front of the area.
+    void keep(const char* s, std::size_t n) {
+        if (n > room_) {
+            Buffer bigger;
+            bigger.make(2 * n);
+            std::memcpy(bigger.area_ - n, s, n);
+            *this = std::move(bigger);
+            return;
+        }
+        std::memmove(area_ - n, s, n);
+    }
+
+private:
+    static constexpr std::size_t kAlign = 4096;
+    std::vector<char> store_;
+    char* area_ = nullptr;
+    std::size_t room_ = 0;
+    void make(std::size_t room) {
+        store_.assign(room + kAlign + kBlock + kPad, '\0');
+        const auto at = reinterpret_cast<std::uintptr_t>(store_.data()) + room;
+        area_ = store_.data() + room + (kAlign - at % kAlign) % kAlign;
+        room_ = static_cast<std::size_t>(area_ - store_.data());
+    }
+};
+
 // The lines that start in [from, to) of the file.
 RangeResult checkPart(const fs::path& file, std::uintmax_t from, std::uintmax_t to, const Context& c,
                       std::size_t keep) {
@@ -57,19 +89,19 @@ RangeResult checkPart(const fs::path& file, std::uintmax_t from, std::uintmax_t 
     bool skipping = from > 0;
     std::uintmax_t base = skipping ? from - 1 : 0; // the file offset of buf[0]
     if (skipping) in.seekg(static_cast<std::streamoff>(base));
-    std::vector<char> buf(kBlock + kPad);
-    std::size_t have = 0;
+    Buffer buf;
+    std::size_t have = 0; // bytes of a line begun in the block before, in front of the area
     for (;;) {
-        if (buf.size() < have + kBlock + kPad) buf.resize(have + kBlock + kPad);
-        in.read(buf.data() + have, static_cast<std::streamsize>(kBlock));
+        in.read(buf.area(), static_cast<std::streamsize>(kBlock));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         if (in.bad()) {
             failed.readError = "File " + fileNameText(file) + " se ne može čitati do kraja.";
             return failed;
         }
-        const char* s = buf.data();
-        const char* end = s + have + got;
-        auto offset = [&](const char* q) { return base + static_cast<std::uintmax_t>(q - buf.data()); };
+        const char* const first = buf.area() - have;
+        const char* s = first;
+        const char* end = buf.area() + got;
+        auto offset = [&](const char* q) { return base + static_cast<std::uintmax_t>(q - first); };
         while (const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)))) {
             if (skipping) skipping = false;
             else if (offset(s) >= to) return rc.finish();
@@ -87,11 +119,11 @@ RangeResult checkPart(const fs::path& file, std::uintmax_t from, std::uintmax_t 
             have = 0;
         } else {
             base = offset(s);
-            std::memmove(buf.data(), s, have);
+            buf.keep(s, have);
         }
         if (got < kBlock) break;
     }
-    if (have > 0) rc.line(buf.data(), have, false);
+    if (have > 0) rc.line(buf.area() - have, have, false);
     return rc.finish();
 }
 

@@ -30,6 +30,55 @@ bool utf8At(const unsigned char* p, std::size_t n) {
 bool digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 int twoDigitValue(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
+// Eight bytes at a time. The checker's lines lie in buffers with room after
+// them, so a field near the end of a line may be read eight bytes wide.
+constexpr bool kWordwise = std::endian::native == std::endian::little;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+// The low n bytes (n <= 8).
+std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
+
+// The n (<= 8) bytes at p are digits.
+[[gnu::always_inline]] inline bool digits8(const char* p, std::size_t n) {
+    if (!kWordwise) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!digit(p[i])) return false;
+        return true;
+    }
+    const std::uint64_t m = lowBytes(n) & kHigh;
+    const std::uint64_t x = load8(p);
+    if (x & m) return false;                                 // a byte from 0x80 up
+    if ((x + 0x4646464646464646ULL) & m) return false;       // above '9'
+    return (((x | kHigh) - kZeros) & m) == m;                // not below '0'
+}
+// Their value (digits8 holds).
+[[gnu::always_inline]] inline std::uint64_t value8(const char* p, std::size_t n) {
+    if (!kWordwise || n == 0) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v = v * 10 + static_cast<unsigned>(p[i] - '0');
+        return v;
+    }
+    // The digits moved up to the high bytes, leading zeros below them.
+    std::uint64_t v = (load8(p) - kZeros) << (8 * (8 - n));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    return v;
+}
+
+// n digits at p, any n.
+[[gnu::always_inline]] inline bool digitsAt(const char* p, std::size_t n) {
+    for (; n > 8; p += 8, n -= 8)
+        if (!digits8(p, 8)) return false;
+    return digits8(p, n);
+}
+
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int monthDays(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -39,10 +88,10 @@ int monthDays(int y, int m) {
 // yyyy-mm-dd, a real day.
 bool isoDay(std::string_view s) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!digit(s[i])) return false;
-    const int y = twoDigitValue(s.data()) * 100 + twoDigitValue(s.data() + 2);
-    const int m = twoDigitValue(s.data() + 5), d = twoDigitValue(s.data() + 8);
+    const char* p = s.data();
+    if (!digits8(p, 4) || !digit(p[5]) || !digit(p[6]) || !digit(p[8]) || !digit(p[9])) return false;
+    const int y = static_cast<int>(value8(p, 4));
+    const int m = twoDigitValue(p + 5), d = twoDigitValue(p + 8);
     return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= monthDays(y, m);
 }
 
@@ -63,12 +112,10 @@ bool periodForm(std::string_view s) {
 
 // A plain number of at most ten digits (a sequence number, the count).
 bool plainNumber(std::string_view s, std::int64_t& v) {
-    if (s.empty() || s.size() > 10) return false;
-    v = 0;
-    for (char c : s) {
-        if (!digit(c)) return false;
-        v = v * 10 + (c - '0');
-    }
+    const std::size_t n = s.size();
+    if (n == 0 || n > 10 || !digitsAt(s.data(), n)) return false;
+    v = n <= 8 ? static_cast<std::int64_t>(value8(s.data(), n))
+               : static_cast<std::int64_t>(value8(s.data(), n - 8) * 100000000 + value8(s.data() + n - 8, 8));
     return true;
 }
 
@@ -77,29 +124,26 @@ using check::Cents;
 // "-1234.56": an optional minus, digits, a point and two decimals; no
 // grouping. At most 24 digits before the point, so that no sum of them
 // can overflow.
-bool amountForm(std::string_view s, Cents& cents) {
+[[gnu::always_inline]] inline bool amountForm(std::string_view s, Cents& cents) {
     const char* p = s.data();
     std::size_t n = s.size();
+    if (n == 4 && std::memcmp(p, "0.00", 4) == 0) { // most amounts of a line
+        cents = 0;
+        return true;
+    }
     const bool negative = n > 0 && *p == '-';
     if (negative) ++p, --n;
     if (n < 4 || n > 27 || p[n - 3] != '.' || !digit(p[n - 2]) || !digit(p[n - 1])) return false;
-    const std::size_t whole = n - 3;
-    const unsigned decimals = static_cast<unsigned>((p[n - 2] - '0') * 10 + (p[n - 1] - '0'));
-    if (whole <= 17) {
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < whole; ++i) {
-            const unsigned d = static_cast<unsigned char>(p[i] - '0');
-            if (d > 9) return false;
-            v = v * 10 + d;
-        }
-        cents = static_cast<Cents>(v) * 100 + decimals;
+    std::size_t whole = n - 3;
+    if (!digitsAt(p, whole)) return false;
+    if (whole <= 8) { // any amount of a book's record
+        cents = static_cast<Cents>(value8(p, whole) * 100 + static_cast<std::uint64_t>(twoDigitValue(p + whole + 1)));
     } else {
+        // Eight digits at a time, the first group the short one.
         Cents v = 0;
-        for (std::size_t i = 0; i < whole; ++i) {
-            if (!digit(p[i])) return false;
-            v = v * 10 + (p[i] - '0');
-        }
-        cents = v * 100 + decimals;
+        for (std::size_t group = (whole - 1) % 8 + 1; whole > 0; p += group, whole -= group, group = 8)
+            v = v * 100000000 + value8(p, group);
+        cents = v * 100 + twoDigitValue(p + 1);
     }
     if (negative) cents = -cents;
     return true;
@@ -123,7 +167,7 @@ std::string centsText(Cents c) {
 class Fields {
 public:
     // Splits the line at ';' and notes where its bytes from 0x80 up and its
-    // CRs are. It may read up to 15 bytes past the line.
+    // CRs are. It may read up to 63 bytes past the line.
     void split(const char* p, std::size_t n) {
         p_ = p;
         n_ = n;
@@ -134,20 +178,32 @@ public:
         *s++ = 0;
         cr_ = false;
 #if defined(__SSE2__)
+        // 64 bytes at a time: masks of the ';', the bytes from 0x80 up and
+        // the CRs, then one step per ';'.
         const __m128i semi = _mm_set1_epi8(';'), cr = _mm_set1_epi8('\r');
-        for (std::size_t i = 0; i < n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            unsigned sm = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)));
-            unsigned hm = static_cast<unsigned>(_mm_movemask_epi8(v));
-            unsigned cm = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-            if (n - i < 16) {
-                const unsigned keep = (1u << (n - i)) - 1;
+        std::uint64_t crs = 0;
+        auto bits = [](__m128i m, int k) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
+        };
+        for (std::size_t i = 0; i < n; i += 64) {
+            const auto* q = reinterpret_cast<const __m128i*>(p + i);
+            const __m128i v0 = _mm_loadu_si128(q), v1 = _mm_loadu_si128(q + 1), v2 = _mm_loadu_si128(q + 2),
+                          v3 = _mm_loadu_si128(q + 3);
+            std::uint64_t sm = bits(_mm_cmpeq_epi8(v0, semi), 0) | bits(_mm_cmpeq_epi8(v1, semi), 1) |
+                               bits(_mm_cmpeq_epi8(v2, semi), 2) | bits(_mm_cmpeq_epi8(v3, semi), 3);
+            std::uint64_t hm = bits(v0, 0) | bits(v1, 1) | bits(v2, 2) | bits(v3, 3);
+            std::uint64_t cm = bits(_mm_cmpeq_epi8(v0, cr), 0) | bits(_mm_cmpeq_epi8(v1, cr), 1) |
+                               bits(_mm_cmpeq_epi8(v2, cr), 2) | bits(_mm_cmpeq_epi8(v3, cr), 3);
+            if (n - i < 64) {
+                const std::uint64_t keep = (1ULL << (n - i)) - 1;
                 sm &= keep, hm &= keep, cm &= keep;
             }
-            cr_ |= cm != 0;
-            for (; sm; sm &= sm - 1) *s++ = static_cast<std::uint32_t>(i + std::countr_zero(sm) + 1);
+            crs |= cm;
+            const auto at = static_cast<std::uint32_t>(i + 1);
+            for (; sm; sm &= sm - 1) *s++ = at + static_cast<std::uint32_t>(std::countr_zero(sm));
             for (; hm; hm &= hm - 1) *h++ = static_cast<std::uint32_t>(i + std::countr_zero(hm));
         }
+        cr_ = crs != 0;
 #else
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char c = static_cast<unsigned char>(p[i]);
@@ -286,11 +342,32 @@ struct RangeChecker::Impl {
     Fields f;
     std::int64_t lineNo = 0;
     std::int64_t expected = 0; // the next sequence number, once one was seen
+    // The days found real, by their day of the month: a month's book names
+    // the same few days over and over.
+    char days[100][10] = {};
+
+    bool realDay(std::string_view d) {
+        if (d.size() != 10 || !digit(d[8]) || !digit(d[9])) return isoDay(d);
+        char* known = days[twoDigitValue(d.data() + 8)];
+        if (std::memcmp(known, d.data(), 10) == 0) return true;
+        if (!isoDay(d)) return false;
+        std::memcpy(known, d.data(), 10);
+        return true;
+    }
 
     Impl(const Context& ctx, bool start, std::size_t keep)
         : c(ctx), fileStart(start), sink{&r.findings, &r.errors, &r.warnings, keep, ctx.book ? ctx.book->kind : '\0'} {}
 
     void addField(Rule rule, int field) { sink.add(rule, lineNo, field, f[field]); }
+
+    // The period is four digits, so one word compares it.
+    bool samePeriod(std::string_view s) const {
+        if (s.size() != 4 || c.refPeriod.size() != 4) return s == c.refPeriod;
+        std::uint32_t a, b;
+        std::memcpy(&a, s.data(), 4);
+        std::memcpy(&b, c.refPeriod.data(), 4);
+        return a == b;
+    }
 
     void line(const char* p, std::size_t n, bool lf) {
         ++lineNo;
@@ -392,7 +469,7 @@ struct RangeChecker::Impl {
         if (!r.firstInvoice) r.firstInvoice = lineNo;
         r.lastInvoice = lineNo;
         const int n = f.count();
-        if (n >= 2 && !c.refPeriod.empty() && f[2] != c.refPeriod) sink.add(Rule::LinePeriod, lineNo, 2, f[2], c.refPeriod);
+        if (n >= 2 && !c.refPeriod.empty() && !samePeriod(f[2])) sink.add(Rule::LinePeriod, lineNo, 2, f[2], c.refPeriod);
         std::int64_t seq = 0;
         const bool valid = n >= 3 && plainNumber(f[3], seq);
         if (n >= 3 && !valid) addField(Rule::SequenceForm, 3);
@@ -431,17 +508,17 @@ struct RangeChecker::Impl {
         if (customs && f[kDocumentNumber].empty()) addField(Rule::CustomsNumber, kDocumentNumber);
         const std::string_view date = f[kDocumentDate];
         if (date.empty()) addField(customs ? Rule::CustomsDate : Rule::DocumentDateMissing, kDocumentDate);
-        else if (!isoDay(date)) addField(Rule::DateForm, kDocumentDate);
+        else if (!realDay(date)) addField(Rule::DateForm, kDocumentDate);
         if (b.receiptDate) {
             const std::string_view received = f[b.receiptDate];
             if (received.empty()) addField(Rule::ReceiptDateMissing, b.receiptDate);
-            else if (!isoDay(received)) addField(Rule::DateForm, b.receiptDate);
+            else if (!realDay(received)) addField(Rule::DateForm, b.receiptDate);
         }
         const std::string_view tax = f[b.partnerTax], id = f[b.partnerId];
         if (tax.empty()) addField(Rule::PartnerTaxMissing, b.partnerTax);
-        else if (!taxNumberForm(tax)) addField(Rule::PartnerTax, b.partnerTax);
+        else if (tax.size() != 12 || !digitsAt(tax.data(), 12)) addField(Rule::PartnerTax, b.partnerTax);
         if (id.empty()) addField(Rule::PartnerIdMissing, b.partnerId);
-        else if (!idNumberForm(id)) addField(Rule::PartnerId, b.partnerId);
+        else if (id.size() != 13 || !digitsAt(id.data(), 13)) addField(Rule::PartnerId, b.partnerId);
     }
 };
 
@@ -465,7 +542,7 @@ RangeResult RangeChecker::finish() {
 void checkClosing(const Context& c, const std::string& text, std::int64_t line, const Cents* sums,
                   const bool* sumUnknown, std::int64_t invoiceLines, std::vector<Finding>& out) {
     std::string padded = text;
-    padded.append(16, '\0');
+    padded.append(64, '\0');
     Fields f;
     f.split(padded.data(), text.size());
     const int n = f.count();

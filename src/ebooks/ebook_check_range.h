@@ -75,7 +75,7 @@ public:
     RangeChecker(const RangeChecker&) = delete;
     RangeChecker& operator=(const RangeChecker&) = delete;
 
-    // One line without its '\n'; `lf` tells whether one ended it. Up to 15
+    // One line without its '\n'; `lf` tells whether one ended it. Up to 63
     // bytes after the line must be readable.
     void line(const char* p, std::size_t n, bool lf);
     // A line longer than any e-book line, left out.
