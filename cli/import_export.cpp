@@ -46,6 +46,9 @@ int runImport(const std::vector<std::string>& args) {
     CsvImportResult r = importCsv(st, label, text.str());
     if (!r.ok()) {
         for (const auto& p : r.problems) std::cerr << args[1] << ": " << p.text() << "\n";
+        if (r.moreBadLines > 0)
+            std::cerr << args[1] << ": and " << r.moreBadLines << (r.moreBadLines == 1 ? " more line" : " more lines")
+                      << " with problems, not listed (only the first " << kCsvProblemsListed << " problems are)\n";
         std::cerr << "tolvera-cli import: nothing was stored in " << label << "\n";
         return 1;
     }
@@ -73,7 +76,8 @@ const Register importCommand{{
     "import",
     "import LABEL FILE.csv",
     "Adds the records of FILE.csv to the file LABEL (e.g. KUFPED), all or nothing.\n"
-    "Header row: field names without prefix (KU_PRE;KU_RED;...), any subset; the\n"
+    "Header row: field names as \"tolvera-cli fields LABEL\" lists them, without\n"
+    "the file prefix and colon (KU_PRE;KU_RED;..., not KU:KU_PRE), any subset; the\n"
     "others stay blank or 0. Fields separated by ';', quoted where a value holds\n"
     "';', '\"' or a line break; UTF-8; dates dd.mm.yyyy (empty: no date); amounts\n"
     "with a decimal point, no grouping. In an automatically numbered file a blank\n"

@@ -21,11 +21,16 @@ std::optional<long long> wholeNumber(const std::string& s, long long max) {
     return v;
 }
 
-Options::Options(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
+Options::Options(const std::vector<std::string>& args, std::initializer_list<const char*> names)
+    : Options(args, names, {}) {}
+
+Options::Options(const std::vector<std::string>& args, std::initializer_list<const char*> names,
+                 std::initializer_list<const char*> optional) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool known = false;
         for (const char* n : names) known = known || a == n;
+        for (const char* n : optional) known = known || a == n;
         if (!known) {
             error_ = "unknown argument \"" + a + "\"";
             return;

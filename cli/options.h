@@ -24,11 +24,15 @@ public:
     // Each of `names` exactly once, each with a value, and nothing else;
     // error() says what is wrong otherwise.
     Options(const std::vector<std::string>& args, std::initializer_list<const char*> names);
+    // The same, and each of `optional` at most once.
+    Options(const std::vector<std::string>& args, std::initializer_list<const char*> names,
+            std::initializer_list<const char*> optional);
 
     // Empty while all is well.
     const std::string& error() const { return error_; }
     // The value given; empty for a name not given.
     const std::string& operator[](const std::string& name) const;
+    bool has(const std::string& name) const { return values_.count(name) != 0; }
 
     // The value of --company as a company code (a whole number).
     std::optional<std::int32_t> company();

@@ -6,11 +6,10 @@
 
 #include "cli/command.h"
 #include "cli/options.h"
+#include "cli/vat_return_run.h"
 #include "dictionary/csv_format.h"
 #include "dictionary/csv_transfer.h"
-#include "dictionary/selection.h"
 #include "dictionary/station.h"
-#include "vat/vat_return.h"
 
 namespace tolvera::cli {
 
@@ -19,36 +18,11 @@ namespace {
 const char* const kUsage = "pdv --company N --office N --from DD.MM.YYYY --to DD.MM.YYYY";
 
 int run(const std::vector<std::string>& args) {
-    auto usage = [](const std::string& why) { return badArguments("pdv", kUsage, why); };
     Options opt(args, {"--company", "--office", "--from", "--to"});
-    if (!opt.error().empty()) return usage(opt.error());
-
-    auto company = opt.company();
-    if (!company) return usage(opt.error());
-    auto office = wholeNumber(opt["--office"], 999999);
-    if (!office) return usage("office \"" + opt["--office"] + "\" is not a regional office number (up to 6 digits)");
-    auto from = opt.date("--from");
-    if (!from) return usage(opt.error());
-    auto to = opt.date("--to");
-    if (!to) return usage(opt.error());
-    if (*to < *from)
-        std::cerr << "tolvera-cli pdv: warning: the period ends (" << to->dmy() << ") before it starts ("
-                  << from->dmy() << "); no record lies in it\n";
-
-    G1.W1_PRE = *company;
-    G1.W1_DATOD = *from;
-    G1.W1_DATDO = *to;
+    if (!opt.error().empty()) return badArguments("pdv", kUsage, opt.error());
     Station st(".");
-    VatReturnResult r = runVatReturn(st, VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office)));
-    if (r.outcome == VatOutcome::Refused) {
-        std::cerr << r.message << "\n";
-        return 1;
-    }
-    if (r.outcome != VatOutcome::Added) { // a process of its own starts with no return
-        std::cerr << "tolvera-cli pdv: the return was not added\n";
-        return 1;
-    }
-    const PDVPRV& rec = r.computed;
+    PDVPRV rec;
+    if (int code = computeReturn("pdv", kUsage, opt, st, rec)) return code;
     const Layout& l = PDVPRV::layout();
     std::vector<std::string> header, values;
     for (const FieldDesc& f : l.fields) {

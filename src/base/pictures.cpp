@@ -284,8 +284,13 @@ std::optional<Decimal> Picture::parseDecimal(std::string_view text, int fieldDig
     if (!c) return std::nullopt;
     const Decimal v = Decimal::fromCents(*c);
     if (fieldDigits > 0 && !v.fits(fieldDigits)) {
+        // The largest amount the field holds, as the entry shows amounts.
+        std::int64_t most = 0;
+        for (int k = 0; k < fieldDigits; ++k) most = most * 10 + 9;
+        auto shown = formatCents(most);
         setError(error, "Iznos " + quoted(trimBoth(text)) + " je prevelik: polje prima najviše " +
-                            std::to_string(fieldDigits) + " cifara.");
+                            std::to_string(fieldDigits) + " cifara" +
+                            (shown ? ", do " + std::string(trimBoth(*shown)) : std::string()) + ".");
         return std::nullopt;
     }
     if (!formatCents(*c)) {

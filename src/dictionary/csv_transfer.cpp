@@ -7,12 +7,11 @@
 
 #include "dictionary/csv_format.h"
 #include "dictionary/record_access.h"
+#include "dictionary/records.h"
 
 namespace tolvera {
 
 namespace {
-
-constexpr std::size_t kMaxProblems = 100;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -50,10 +49,27 @@ std::string keyValues(const Layout& l, const KeyDesc& k, const void* rec) {
 
 namespace {
 
+// The labels that import and export take, in alphabetical order.
+std::string transferLabels() {
+    std::vector<std::string> labels;
+    for (const Layout* l : allLayouts())
+        if (!csvRefusal(*l)) labels.push_back(l->label);
+    std::sort(labels.begin(), labels.end());
+    std::string s;
+    for (const auto& l : labels) s += (s.empty() ? "" : ", ") + l;
+    return s;
+}
+
+std::string fieldNames(const Layout& l) {
+    std::string s;
+    for (const auto& f : l.fields) s += (s.empty() ? "" : ", ") + f.name;
+    return s;
+}
+
 FileInstance* fileFor(StationBase& st, std::string_view label, CsvProblem& problem) {
     FileInstance* f = st.find(label);
     if (!f) {
-        problem.reason = "unknown file label \"" + std::string(label) + "\"";
+        problem.reason = "unknown file label \"" + std::string(label) + "\"; the files are " + transferLabels();
         return nullptr;
     }
     if (auto r = csvRefusal(f->layout())) {
@@ -79,9 +95,13 @@ private:
 
 CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv) {
     CsvImportResult result;
+    // Past the listed problems a bad line is only counted, once however many
+    // problems it has.
+    int lastLine = -1;
     auto refuse = [&](CsvProblem p) {
-        result.problems.push_back(std::move(p));
-        return result.problems.size() < kMaxProblems;
+        if (result.problems.size() < kCsvProblemsListed) result.problems.push_back(p);
+        else if (p.line != lastLine) ++result.moreBadLines;
+        lastLine = p.line;
     };
 
     CsvProblem p;
@@ -108,16 +128,19 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     std::vector<bool> named(l.fields.size(), false);
     for (const auto& raw : values) {
         std::string name(trimmed(raw));
-        int i = name.find(':') == std::string::npos ? l.fieldIndex(name) : -1;
+        const bool prefixed = name.find(':') != std::string::npos;
+        int i = prefixed ? -1 : l.fieldIndex(name);
         if (name.empty()) {
-            if (!refuse({reader.line(), {}, {}, "an empty field name in the header (column " +
-                                                     std::to_string(columns.size() + 1) + ")"}))
-                return result;
+            refuse({reader.line(), {}, {}, "an empty field name in the header (column " + std::to_string(columns.size() + 1) + ")"});
+        } else if (prefixed) {
+            const std::string bare = name.substr(name.find(':') + 1);
+            refuse({reader.line(), name, name,
+                    "field names are written as in the record layout without the file prefix and colon (" + bare + ", not " +
+                        name + ")"});
         } else if (i < 0) {
-            if (!refuse({reader.line(), name, name, "no such field in " + l.label + " (names are written without prefix)"}))
-                return result;
+            refuse({reader.line(), name, name, "no such field in " + l.label + "; its fields are " + fieldNames(l)});
         } else if (named[static_cast<std::size_t>(i)]) {
-            if (!refuse({reader.line(), name, name, "field named twice in the header"})) return result;
+            refuse({reader.line(), name, name, "field named twice in the header"});
         } else {
             named[static_cast<std::size_t>(i)] = true;
         }
@@ -148,19 +171,17 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     }
 
     RecordBuffer rec(l);
-    bool full = false; // enough problems listed
     // After a refused line the records still go in, so later duplicates are
     // found too; the transaction then keeps none of them.
-    while (!full && reader.next(values)) {
+    while (reader.next(values)) {
         const int line = reader.line();
         if (!reader.error().empty()) {
-            if (!refuse({line, {}, {}, reader.error()})) break;
+            refuse({line, {}, {}, reader.error()});
             continue;
         }
         if (values.size() != columns.size()) {
-            if (!refuse({line, {}, {}, std::to_string(values.size()) + " values, but the header names " +
-                                           std::to_string(columns.size()) + " fields"}))
-                break;
+            refuse({line, {}, {}, std::to_string(values.size()) + " values, but the header names " +
+                                      std::to_string(columns.size()) + " fields"});
             continue;
         }
         rec.clear();
@@ -169,7 +190,7 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
             const auto& f = l.fields[static_cast<std::size_t>(columns[c])];
             if (auto why = parseCsvValue(f, values[c], rec.get())) {
                 good = false;
-                if (!refuse({line, f.name, values[c], *why})) { full = true; break; }
+                refuse({line, f.name, values[c], *why});
             }
         }
         if (!good) continue;
@@ -178,8 +199,7 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
             std::int64_t code = getInt(rec.get(), *autoField);
             if (code == 0) {
                 if (highest >= std::numeric_limits<std::int32_t>::max()) {
-                    if (!refuse({line, autoField->name, "", "no next number: the highest code is the largest a 32-bit number holds"}))
-                        break;
+                    refuse({line, autoField->name, "", "no next number: the highest code is the largest a 32-bit number holds"});
                     continue;
                 }
                 setInt(rec.get(), *autoField, ++highest);
@@ -192,9 +212,8 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
         // file would refuse it with a message of its own.
         rec.copyTo(file->buffer());
         if (file->fetch(pk)) {
-            if (!refuse({line, key.written, keyValues(l, key, rec.get()),
-                         "a record with this primary key exists already (in the file or on an earlier line)"}))
-                break;
+            refuse({line, key.written, keyValues(l, key, rec.get()),
+                    "a record with this primary key exists already (in the file or on an earlier line)"});
             continue;
         }
         rec.copyTo(file->buffer());

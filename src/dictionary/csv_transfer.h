@@ -1,6 +1,7 @@
 #pragma once
 // Import and export of whole files as CSV (see csv_format.h): a header row of
-// field names without prefix, then one record a line. Dates dd.mm.yyyy (empty
+// field names as in the record layout without the file prefix and colon
+// (KU_PRE, not KU:KU_PRE), then one record a line. Dates dd.mm.yyyy (empty
 // for no date), amounts with a decimal point and no grouping.
 #include <cstdint>
 #include <optional>
@@ -16,14 +17,19 @@ namespace tolvera {
 
 struct CsvImportResult {
     std::int64_t stored = 0;
-    std::vector<CsvProblem> problems;
+    std::vector<CsvProblem> problems; // the first ones, at most kCsvProblemsListed
+    std::int64_t moreBadLines = 0;    // lines with a problem beyond the lines those name
     bool ok() const { return problems.empty(); }
 };
+
+// How many problems an import lists; it counts the lines of the rest.
+inline constexpr std::size_t kCsvProblemsListed = 100;
 
 // Adds the records of `csv` to the file `label` of the station, all or
 // nothing: any problem leaves the file as it was. The header names any
 // subset of the fields; the others are blank or 0. In an automatically
-// numbered file a blank or 0 code takes the next number.
+// numbered file a blank or 0 code takes the next number. Every line is read
+// to the end, so the count of bad lines is whole.
 CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv);
 
 // Writes every record of the file in primary-key order, header first.

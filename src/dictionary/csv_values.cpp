@@ -125,6 +125,19 @@ std::string formatCsvValue(const FieldDesc& f, const void* record) {
     return {};
 }
 
+std::string csvValueForm(const FieldDesc& f) {
+    switch (f.kind) {
+    case FieldKind::Long: return "whole number";
+    case FieldKind::Byte: return "whole number 0 to 255";
+    case FieldKind::Date: return "date dd.mm.yyyy; empty for no date";
+    case FieldKind::Decimal:
+        return "amount with a decimal point, up to " + std::to_string(f.capacity - 2) + " digits before it";
+    case FieldKind::String:
+    case FieldKind::CString: return "text of up to " + std::to_string(f.capacity) + " characters";
+    }
+    return {};
+}
+
 std::optional<std::string> csvRefusal(const Layout& l) {
     switch (l.storage) {
     case StorageKind::Keyed: return std::nullopt;

@@ -23,6 +23,10 @@ std::optional<std::string> parseCsvValue(const FieldDesc& f, std::string_view ut
 // The CSV text of one value of the record.
 std::string formatCsvValue(const FieldDesc& f, const void* record);
 
+// What a CSV value of the field looks like, for a newcomer writing one:
+// "text of up to 20 characters", "amount, up to 11 digits before the point".
+std::string csvValueForm(const FieldDesc& f);
+
 // Whether a file can be imported and exported, and why not: only the keyed
 // files can (the memory table ends with the program, the e-book work files
 // belong to the e-book writers).

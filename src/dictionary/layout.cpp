@@ -11,6 +11,19 @@ std::string_view afterColon(std::string_view name) {
 }
 } // namespace
 
+std::string typeName(const FieldDesc& f) {
+    const std::string w = "(" + std::to_string(f.width) + ")";
+    switch (f.kind) {
+    case FieldKind::Long: return "LONG";
+    case FieldKind::Byte: return "BYTE";
+    case FieldKind::Date: return "date";
+    case FieldKind::Decimal: return "DECIMAL" + w;
+    case FieldKind::String: return "STRING" + w;
+    case FieldKind::CString: return "CSTRING" + w;
+    }
+    return "?";
+}
+
 int Layout::fieldIndex(std::string_view name) const {
     name = afterColon(name);
     for (std::size_t i = 0; i < fields.size(); ++i)

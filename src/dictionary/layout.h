@@ -26,6 +26,10 @@ struct FieldDesc {
     std::size_t offset;      // place of the member in the record struct
 };
 
+// The type as the record layouts write it: "LONG", "BYTE", "date",
+// "DECIMAL(7)", "STRING(20)", "CSTRING(60)".
+std::string typeName(const FieldDesc& f);
+
 struct KeyDesc {
     std::string name;              // "KeyKUKPRED"
     std::string written;           // "KU:KeyKUKPRED", as the duplicate-key message shows it

@@ -1,22 +1,16 @@
 #include "ebooks/ebook_output.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <memory>
-#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "base/platform/files.h"
 #include "dictionary/error_manager.h"
 #include "dictionary/file.h"
 #include "dictionary/paths.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -28,57 +22,17 @@ const char* const kTemplate = "Bris_in.txt";
 
 // The system's error text and its number, as file messages show it.
 std::string systemError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
-std::string lastError() { return systemError(std::error_code(errno, std::generic_category())); }
 
 constexpr std::size_t kFieldWidth = 5000;
 
-// One work file per book, in one folder for the whole program.
-std::mutex& workFileTurn(const std::string& label) {
-    static std::mutex kif, kuf;
-    return label == "KIFISPOR" ? kif : kuf;
+bool isLink(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(p, ec));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr openFile(const fs::path& p, const char* mode) {
-#ifdef _WIN32
-    std::wstring m(mode, mode + std::char_traits<char>::length(mode));
-    return FilePtr(_wfopen(p.c_str(), m.c_str()));
-#else
-    return FilePtr(std::fopen(p.c_str(), mode));
-#endif
-}
-
-// Written data reach the disk before the file takes the submission name.
-bool syncFile(std::FILE* f) {
-    if (std::fflush(f) != 0) return false;
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
-    return fsync(fileno(f)) == 0;
-#endif
-}
-
-// Replaces an existing file of the same name in one step.
-bool replaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
-#ifdef _WIN32
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-    return false;
-#else
-    fs::rename(from, to, ec);
-    if (ec) return false;
-    // The rename itself survives a power cut once the folder is synced.
-    int d = ::open(to.parent_path().c_str(), O_RDONLY);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
-    return true;
-#endif
+bool nameTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
 }
 
 } // namespace
@@ -140,8 +94,40 @@ EbookOutput::~EbookOutput() {
 
 void EbookOutput::fail(const std::string& detail) const { errors().notify(book_ + " nije kreiran. " + detail); }
 
-bool EbookOutput::prepare() {
-    turn_ = std::unique_lock<std::mutex>(workFileTurn(work_.layout().label));
+bool EbookOutput::takeTurn(std::chrono::milliseconds wait) {
+    const std::string work = pathText(workPath_);
+    if (isLink(workPath_)) {
+        fail("Radni file " + work + " je simbolička veza; kroz nju se ne piše.");
+        return false;
+    }
+    std::error_code ec;
+    turn_ = platform::openFile(workPath_, platform::Open::Append, ec);
+    if (!turn_) {
+        fail("Radni file " + work + " se ne može otvoriti. Greška: " + systemError(ec) + ".");
+        return false;
+    }
+    // Every copy of the program on this machine shares the work file: runs
+    // take turns on it, waiting a while for the run before them to end.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!platform::tryLockFile(turn_.get(), ec)) {
+        if (ec) {
+            fail("Radni file " + work + " se ne može zaključati. Greška: " + systemError(ec) + ".");
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            const auto ms = wait.count();
+            std::string s = std::to_string(ms / 1000);
+            if (ms % 1000) s += "," + std::to_string(ms % 1000 / 100);
+            fail("Radni file " + work + " koristi drugi posao (u ovom ili drugom primjerku programa) i nije se oslobodio za " +
+                 s + " s. Pokušajte ponovo kad taj posao završi.");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
     folder_ = tolveraFolder();
     std::error_code ec;
     fs::create_directories(folder_, ec);
@@ -150,16 +136,19 @@ bool EbookOutput::prepare() {
              systemError(ec ? ec : std::make_error_code(std::errc::not_a_directory)) + ".");
         return false;
     }
+    // The template is made only where nothing has its name, so never
+    // through a link.
     const fs::path tpl = folder_ / kTemplate;
-    if (!fs::exists(tpl, ec)) {
-        FilePtr f = openFile(tpl, "ab");
-        if (!f || std::fclose(f.release()) != 0) {
-            fail("File " + pathText(tpl) + " se ne može napraviti. Greška: " + lastError() + ".");
+    if (!nameTaken(tpl)) {
+        platform::FileHandle f = platform::openFile(tpl, platform::Open::CreateNew, ec);
+        if (!f && ec != std::errc::file_exists) {
+            fail("File " + pathText(tpl) + " se ne može napraviti. Greška: " + systemError(ec) + ".");
             return false;
         }
     }
-    open_.open(work_);
     workPath_ = work_.path();
+    if (!takeTurn(turnWait)) return false;
+    open_.open(work_);
     // Every run starts from an empty work file, whatever an earlier run left.
     if (!work_.truncate()) {
         fail("Radni file " + pathText(workPath_) + " se ne može isprazniti.");
@@ -167,6 +156,19 @@ bool EbookOutput::prepare() {
     }
     block_.clear();
     written_ = StreamSum{};
+    return true;
+}
+
+bool EbookOutput::checkTarget(const fs::path& target) const {
+    if (isLink(target)) {
+        fail("File " + pathText(target) + " je simbolička veza; program ga ne zamjenjuje.");
+        return false;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(target, ec) && platform::writeProtected(target)) {
+        fail("File " + pathText(target) + " je zaštićen od upisa (samo za čitanje) i ostaje kakav jeste.");
+        return false;
+    }
     return true;
 }
 
@@ -197,17 +199,22 @@ bool EbookOutput::flush() {
 }
 
 bool EbookOutput::publish(const fs::path& target) {
-    if (!flush()) return false;
-    fs::path tmp = target;
-    tmp += ".tmp";
-    FilePtr in = openFile(workPath_, "rb");
+    if (!flush() || !checkTarget(target)) return false;
+    std::error_code ec;
+    platform::FileHandle in = platform::openFile(workPath_, platform::Open::Read, ec);
     if (!in) {
-        fail("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + lastError() + ".");
+        fail("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + systemError(ec) + ".");
         return false;
     }
-    FilePtr out = openFile(tmp, "wb");
+    // The copy's name is the submission's with ".tmp": only the run holding
+    // the work file's turn uses it. Whatever an earlier run left there goes
+    // (a link is removed, not followed), and the copy is made as a new file.
+    fs::path tmp = target;
+    tmp += ".tmp";
+    if (nameTaken(tmp) && !fs::is_directory(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
+    platform::FileHandle out = platform::openFile(tmp, platform::Open::CreateNew, ec);
     if (!out) {
-        fail("File " + pathText(tmp) + " se ne može napraviti. Greška: " + lastError() + ".");
+        fail("File " + pathText(tmp) + " se ne može napraviti. Greška: " + systemError(ec) + ".");
         return false;
     }
     auto abandon = [&](const std::string& detail) {
@@ -217,6 +224,7 @@ bool EbookOutput::publish(const fs::path& target) {
         fail(detail);
         return false;
     };
+    auto errnoText = [] { return systemError(std::error_code(errno, std::generic_category())); };
 
     StreamSum copied;
     std::vector<char> buf(1 << 16);
@@ -225,11 +233,11 @@ bool EbookOutput::publish(const fs::path& target) {
         if (n > 0) {
             copied.add(buf.data(), n);
             if (std::fwrite(buf.data(), 1, n, out.get()) != n)
-                return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");
+                return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + errnoText() + ".");
         }
         if (n < buf.size()) {
             if (std::ferror(in.get()))
-                return abandon("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + lastError() + ".");
+                return abandon("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + errnoText() + ".");
             break;
         }
     }
@@ -238,14 +246,13 @@ bool EbookOutput::publish(const fs::path& target) {
     // nothing missing, nothing another run added meanwhile.
     if (copied.size() != written_.size() || copied.value() != written_.value())
         return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
-    if (!syncFile(out.get()))
-        return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + lastError() + ".");
+    if (!platform::syncFile(out.get(), ec))
+        return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
     if (std::fclose(out.release()) != 0) {
-        std::string err = lastError();
+        std::string err = errnoText();
         return abandon("File " + pathText(tmp) + " se ne može zatvoriti. Greška: " + err + ".");
     }
-    std::error_code ec;
-    if (!replaceFile(tmp, target, ec))
+    if (!platform::replaceFile(tmp, target, ec))
         return abandon("File " + pathText(tmp) + " se ne može preimenovati u " + pathText(target) + ". Greška: " +
                        systemError(ec) + ".");
     return true;

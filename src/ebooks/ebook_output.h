@@ -1,17 +1,21 @@
 #pragma once
-// The file steps of one e-book run, each checked. The work file is emptied
-// before the first line, every line added is counted, and the submission
-// file is published whole: the work file is copied beside the submission
-// name, checked against what was written, made durable and renamed over it.
-// A failure shows "<book> nije kreiran." with the file and the system's
-// error, and no step after it runs.
+// The file steps of one e-book run, each checked. The run takes its turn on
+// the work file, which every copy of the program on the machine shares, and
+// empties it before the first line; every line added is counted, and the
+// submission file is published whole: the work file is copied beside the
+// submission name, checked against what was written, made durable and
+// renamed over it. Nothing is written through a symbolic link, and a
+// submission file marked read-only is left as it is. A failure shows
+// "<book> nije kreiran." with the file and the system's error, and no step
+// after it runs.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/platform/files.h"
 #include "base/text.h"
 
 namespace tolvera {
@@ -64,9 +68,13 @@ public:
     const std::string& book() const { return book_; }
 
     // The e-book folder and the empty template "Bris_in.txt" (made when
-    // missing), the work file opened and emptied. Two runs of one book in
-    // this program take turns here: they share the work file.
-    bool prepare();
+    // missing), the work file's turn taken and the file emptied. Two runs of
+    // one book, in this program or another copy of it, take turns here: they
+    // share the work file. A run waits at most `turnWait` for its turn.
+    bool prepare(std::chrono::milliseconds turnWait);
+    // Whether `target` may be replaced: no link and not marked read-only;
+    // otherwise shows why not.
+    bool checkTarget(const std::filesystem::path& target) const;
     // Adds one line (without its line end) to the work file. Lines go to
     // the text file in blocks of up to its 5000 characters, each line with
     // its CR LF, since every append of the text file is a write to disk.
@@ -81,7 +89,7 @@ public:
     void fail(const std::string& detail) const;
 
 private:
-    std::unique_lock<std::mutex> turn_;
+    platform::FileHandle turn_; // held until the run ends
     FileInstance& work_;
     Str<5000>& field_;
     std::string book_;
@@ -91,6 +99,7 @@ private:
     std::string block_;  // lines not yet handed to the text file
     StreamSum written_;  // every byte handed to it, line ends included
     bool flush();
+    bool takeTurn(std::chrono::milliseconds wait);
 };
 
 } // namespace tolvera::ebooks

@@ -97,9 +97,10 @@ std::filesystem::path submissionPath(const std::filesystem::path& folder, const 
 
 bool beginFile(Station& st, const EbookParams& p, char kind, EbookOutput& out, RunStart& r, EbookResult& result) {
     if (!startRun(st, p, out.book(), r, result)) return false;
-    if (!out.prepare()) return false;
+    if (!out.prepare(p.turnWait)) return false;
     result.file = submissionPath(out.folder(), r, kind, p.W1_BRD);
-    return out.add(headerLine(r, kind, p.W1_BRD));
+    // A protected submission is refused before the walk, not after it.
+    return out.checkTarget(result.file) && out.add(headerLine(r, kind, p.W1_BRD));
 }
 
 bool addInvoiceLine(EbookOutput& out, const Line& l, const EbookParams& p, EbookResult& result) {

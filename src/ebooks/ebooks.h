@@ -7,6 +7,7 @@
 // lines in the work file and publishes the submission file in the e-book
 // folder. The electronic books window only sets the selection, shows the
 // line counter and the run time, and closes when the writer returns.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,9 @@ struct EbookParams {
     std::function<void(const std::string&)> onTime;
     // The clock of the header; empty means localDateTime().
     std::function<EbookClock()> clock;
+    // How long a run waits for another run of the same book (in this or
+    // another copy of the program) to give back the work file.
+    std::chrono::milliseconds turnWait{10000};
 };
 
 // The record behind an invoice line and the fields of the line the writer

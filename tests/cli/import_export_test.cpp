@@ -64,6 +64,19 @@ TEST(CliImportExport, RefusedImportStoresNothingAndSaysWhere) {
     EXPECT_NE(r.err.find("line 3, KU_DAD \"32.01.2012\""), std::string::npos) << r.err;
     EXPECT_EQ(cli(d, "export KUFPED").out, before);
 
+    // Past the first 100 problems the program says how many lines are left.
+    std::string many = "KU_PRE;KU_RED\r\n";
+    for (int i = 0; i < 250; ++i) many += "5;x\r\n";
+    writeBytes(d / "many.csv", many);
+    r = cli(d, "import KUFPED many.csv");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("many.csv: line 101, KU_RED \"x\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 102,"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("many.csv: and 150 more lines with problems, not listed (only the first 100 problems are)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(cli(d, "export KUFPED").out, before);
+
     writeBytes(d / "field.csv", "KU_PRE;KU_XYZ\r\n5;4\r\n");
     r = cli(d, "import KUFPED field.csv");
     EXPECT_NE(r.code, 0);

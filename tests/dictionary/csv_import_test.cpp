@@ -149,8 +149,10 @@ TEST_F(CsvImport, BadLinesStoreNothing) {
     const std::string before = exported("KUFPED");
 
     struct Case { const char* name; std::string csv; int line; std::string field, value, reason; } cases[] = {
-        {"unknown field", "KU_PRE;KU_NOPE\r\n2;1\r\n", 1, "KU_NOPE", "KU_NOPE", "no such field"},
-        {"prefixed name", "KU:KU_PRE;KU_RED\r\n2;1\r\n", 1, "KU:KU_PRE", "KU:KU_PRE", "no such field"},
+        {"unknown field", "KU_PRE;KU_NOPE\r\n2;1\r\n", 1, "KU_NOPE", "KU_NOPE",
+         "no such field in KUFPED; its fields are KU_PRE, KU_RAJ, KU_RED, KU_TPF,"},
+        {"prefixed name", "KU:KU_PRE;KU_RED\r\n2;1\r\n", 1, "KU:KU_PRE", "KU:KU_PRE",
+         "without the file prefix and colon (KU_PRE, not KU:KU_PRE)"},
         {"empty name", "KU_PRE;KU_RED;\r\n2;1;\r\n", 1, "", "", "empty field name in the header (column 3)"},
         {"field twice", "KU_PRE;KU_RED;KU_PRE\r\n2;1;2\r\n", 1, "KU_PRE", "KU_PRE", "twice"},
         {"number", "KU_PRE;KU_RED\r\n2;1\r\n2;x2\r\n", 3, "KU_RED", "x2", "whole number"},
@@ -198,6 +200,48 @@ TEST_F(CsvImport, BadLinesStoreNothing) {
         Station st(dir.path());
         std::ostringstream out;
         EXPECT_TRUE(exportCsv(st, label, out));
+    }
+}
+
+// A file with many bad lines: the first 100 problems are named, and every
+// further bad line is counted, once however many problems it holds, up to
+// the last line of the file.
+TEST_F(CsvImport, ProblemsBeyondTheListedAreCounted) {
+    ASSERT_TRUE(import("KUFPED", "KU_PRE;KU_RED\r\n1;1\r\n").ok());
+    const std::string before = exported("KUFPED");
+    auto lines = [](int n, const char* line) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += line;
+        return s;
+    };
+    int red = 100;
+    auto good = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "2;" + std::to_string(++red) + ";1\r\n";
+        return s;
+    };
+    const std::string oneBad = "2;x;1\r\n", twoBad = "2;x;300\r\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        int lastNamedLine;
+        std::int64_t more;
+    } cases[] = {
+        {"exactly the listed", lines(100, oneBad.c_str()), 101, 0},
+        {"one over", lines(101, oneBad.c_str()), 101, 1},
+        {"the line of the last listed problem holds one more", lines(99, oneBad.c_str()) + twoBad, 101, 0},
+        {"lines with two problems, good lines between, a duplicate at the end",
+         lines(60, twoBad.c_str()) + good(20) + lines(30, oneBad.c_str()) + "2;101;1\r\n1;1;1\r\n", 51, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = import("KUFPED", "KU_PRE;KU_RED;KU_TPF\r\n" + c.body);
+        EXPECT_EQ(r.stored, 0);
+        ASSERT_EQ(r.problems.size(), kCsvProblemsListed);
+        EXPECT_EQ(r.problems.front().line, 2);
+        EXPECT_EQ(r.problems.back().line, c.lastNamedLine);
+        EXPECT_EQ(r.moreBadLines, c.more);
+        EXPECT_EQ(exported("KUFPED"), before);
     }
 }
 

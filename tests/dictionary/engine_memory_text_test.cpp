@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "engine_support.h"
@@ -119,6 +120,29 @@ TEST_F(EngineText, LinesAreAppendedInWindows1250WithCrLf) {
     st.T.close();
     EXPECT_EQ(readBytes(folder / "Test.txt"), "Nakon\r\n");
     EXPECT_TRUE(s.sink.shown.empty());
+}
+
+// A link at the text file's name, to a file or to nowhere, is not written
+// through: the file opens as one without write access.
+TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
+    const fs::path outside = dir / "outside.txt", absent = dir / "absent.txt";
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(outside, std::ios::binary) << "tuđe\r\n";
+        fs::create_symlink(dangling ? absent : outside, folder / "Test.txt");
+        s.sink.shown.clear();
+        CodeStation st{dir.path()};
+        st.T.open();
+        EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Access Denied"});
+        st.T.NAM = "Red";
+        EXPECT_FALSE(st.T.append());
+        EXPECT_FALSE(st.T.truncate());
+        st.T.close();
+        EXPECT_EQ(readBytes(outside), "tuđe\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
+    }
 }
 
 TEST_F(EngineText, MessagesNameTheFullPath) {

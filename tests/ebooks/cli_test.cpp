@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <latch>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -95,20 +97,18 @@ void expectWellFormed(const std::string& bytes, char kind, std::size_t invoiceFi
     EXPECT_EQ(closing.back(), std::to_string(lines.size() - 2));
 }
 
+// The file without the header's date and time (its last two fields).
+std::string withoutTheMoment(const std::string& bytes) {
+    const auto h = bytes.find("\r\n");
+    std::string header = bytes.substr(0, h);
+    header = header.substr(0, header.rfind(';'));
+    header = header.substr(0, header.rfind(';'));
+    return header + (h == std::string::npos ? "" : bytes.substr(h));
+}
+
 // The golden file but for the header's date and time.
 void expectGoldenButTheMoment(const std::string& bytes, const std::string& goldenName) {
-    std::string expected = readBytes(fixture("golden/" + goldenName));
-    auto cut = [](const std::string& s) {
-        auto h = s.find("\r\n");
-        std::string header = s.substr(0, h);
-        header = header.substr(0, header.rfind(';'));
-        header = header.substr(0, header.rfind(';'));
-        return std::make_pair(header, s.substr(h));
-    };
-    auto [gh, gb] = cut(expected);
-    auto [h, b] = cut(bytes);
-    EXPECT_EQ(h, gh);
-    EXPECT_EQ(b, gb);
+    EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture("golden/" + goldenName))));
 }
 
 TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
@@ -208,6 +208,74 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("E-KIF nije kreiran."), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+}
+
+// Copies of the program writing e-books at the same time share the work
+// files: they take turns on them, so that every run succeeds with a whole
+// file of its own company, as if it had run alone.
+TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
+    const int kCompanies = 4, kRecords = 3000;
+    TempDir csv;
+    std::string ppo = "U1_PRE;U1_NPR;U1_POB\n";
+    std::string kif = "KI_PRE;KI_RED;KI_TPF;KI_BRJ;KI_DAD;KI_KUP;KI_IZN;KI_OSN;KI_IPO\n";
+    std::string kuf = "KU_PRE;KU_RED;KU_TPF;KU_BRJ;KU_DAD;KU_DAP;KU_DOB;KU_INP;KU_IZN;KU_IUP\n";
+    for (int c = 1; c <= kCompanies; ++c) {
+        ppo += std::to_string(c) + ";Preduzeće " + std::to_string(c) + ";44000000000" + std::to_string(c) + "\n";
+        for (int red = 1; red <= kRecords; ++red) {
+            const std::string day = (red % 31 < 9 ? "0" : "") + std::to_string(red % 31 + 1) + ".03.2012";
+            const std::string base = std::to_string(c * 100 + red % 1000) + "." + std::to_string(10 + red % 90);
+            kif += std::to_string(c) + ";" + std::to_string(red) + ";1;F-" + std::to_string(red) + ";" + day + ";101;" +
+                   base + ";" + base + ";0\n";
+            kuf += std::to_string(c) + ";" + std::to_string(red) + ";1;U-" + std::to_string(red) + ";" + day + ";" + day +
+                   ";102;" + base + ";" + base + ";0\n";
+        }
+    }
+    writeBytes(csv / "PPODAC.csv", ppo);
+    writeBytes(csv / "KIFPED.csv", kif);
+    writeBytes(csv / "KUFPED.csv", kuf);
+    for (const char* label : {"PPODAC", "KIFPED", "KUFPED"}) {
+        CliRun r = cli(std::string("import ") + label + " '" + (csv / (std::string(label) + ".csv")).string() + "'");
+        ASSERT_EQ(r.code, 0) << label << ": " << r.err;
+    }
+    ASSERT_EQ(cli("import PKOMIT '" + fixture("fixtures/PKOMIT.csv") + "'").code, 0);
+
+    struct Book {
+        const char* command;
+        char kind;
+    };
+    for (const Book book : {Book{"ekif", '2'}, Book{"ekuf", '1'}}) {
+        SCOPED_TRACE(book.command);
+        auto args = [&](int c) {
+            return std::string(book.command) + " --company " + std::to_string(c) + " --from 01.03.2012 --to 31.03.2012 --file 1";
+        };
+        auto file = [&](int c) { return folder / ("44000000000" + std::to_string(c) + "_1203_" + book.kind + "_01.csv"); };
+        // Each company alone first: what its file must hold.
+        std::vector<std::string> alone;
+        for (int c = 1; c <= kCompanies; ++c) {
+            ASSERT_EQ(cli(args(c)).code, 0);
+            alone.push_back(withoutTheMoment(readBytes(file(c))));
+            ASSERT_EQ(std::count(alone.back().begin(), alone.back().end(), '\n'), kRecords + 2);
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::vector<CliRun> runs(kCompanies);
+            std::latch start(kCompanies);
+            std::vector<std::thread> copies;
+            for (int c = 1; c <= kCompanies; ++c)
+                copies.emplace_back([&, c] {
+                    start.arrive_and_wait();
+                    runs[static_cast<std::size_t>(c - 1)] = cli(args(c));
+                });
+            for (auto& t : copies) t.join();
+            for (int c = 1; c <= kCompanies; ++c) {
+                const CliRun& r = runs[static_cast<std::size_t>(c - 1)];
+                EXPECT_EQ(r.code, 0) << "company " << c << ": " << r.err;
+                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\n") << "company " << c;
+                EXPECT_EQ(withoutTheMoment(readBytes(file(c))), alone[static_cast<std::size_t>(c - 1)]) << "company " << c;
+            }
+        }
+        EXPECT_EQ(readBytes(folder / (book.kind == '2' ? "Kifispor.txt" : "Kufnabav.txt")), "");
+    }
 }
 
 } // namespace

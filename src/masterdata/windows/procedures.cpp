@@ -5,6 +5,7 @@
 #include "masterdata/windows/BrowseBANKE1.h"
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
+#include "masterdata/windows/BrowsePKOMIT.h"
 #include "masterdata/windows/BrowseREGIJE.h"
 
 namespace tolvera {
@@ -17,6 +18,7 @@ void registerMasterdataWindows() {
     registerProcedure("BrowseOPSTIN", [] { startOnNewStation<BrowseOPSTIN>(); });
     registerProcedure("BrowseBANKE", [] { startOnNewStation<BrowseBANKE>(); });
     registerProcedure("BrowseBANKE1", [] { startOnNewStation<BrowseBANKE1>(); });
+    registerProcedure("BrowsePKOMIT", [] { startOnNewStation<BrowsePKOMIT>(); });
     registerProcedure("Autor", [] { startOnNewStation<Autor>(); });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/windows/Main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,7 +8,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 
 #include "dictionary/error_manager.h"
 #include "shell/windows/navigator.h"
@@ -68,6 +72,7 @@ const std::vector<Menu>& menuTable() {
 } // namespace
 
 Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(new QMdiArea(this)), nav_(new KeyboardNavigator(this)) {
+    setEnding(false);
     setObjectName("Main");
     setWindowTitle("Tolvera");
     QFont f("Microsoft Sans Serif");
@@ -78,6 +83,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(n
     setCentralWidget(area_);
     statusBar();
     buildMenu();
+    addWindowKeys();
     connect(area_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sw) {
         if (!sw) return;
         if (auto* w = qobject_cast<KitWindow*>(sw->widget()); w && !w->isFinished() && !w->activeChild())
@@ -117,6 +123,25 @@ void Main::buildMenu() {
     }
 }
 
+void Main::addWindowKeys() {
+    // The child windows by keyboard, as in every program with child
+    // windows: Ctrl+F6 and Ctrl+Tab to the next, with Shift to the one
+    // before, Ctrl+F4 closes the active one (as its close button does).
+    auto add = [this](QKeySequence k, auto action) {
+        auto* sc = new QShortcut(k, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, action);
+    };
+    for (QKeySequence k : {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        add(k, [this] { area_->activateNextSubWindow(); });
+    for (QKeySequence k : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::Key_Backtab)})
+        add(k, [this] { area_->activatePreviousSubWindow(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        if (QMdiSubWindow* s = area_->activeSubWindow()) s->close();
+    });
+}
+
 QAction* Main::item(const QString& caption) const {
     for (QAction* m : menuBar()->actions())
         if (m->menu())
@@ -147,6 +172,28 @@ void Main::printerSetup() {
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle("Setovanje printera");
     dlg->open();
+}
+
+void Main::endSession() {
+    if (closed_ || isEnding()) return;
+    setEnding(true);
+    closeWhenUnwound(200);
+}
+
+void Main::closeWhenUnwound(int triesLeft) {
+    // A message box or dialog waits in an event loop of its own, and the
+    // code that opened it runs on when it returns: close it, and close the
+    // windows only from the program's own loop.
+    const bool waiting = QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
+    if (waiting && triesLeft > 0) {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        QTimer::singleShot(10, this, [this, triesLeft] { closeWhenUnwound(triesLeft - 1); });
+        return;
+    }
+    close();
+    // Nothing can keep the program open now; should a window still refuse,
+    // the program ends all the same, with the placements saved so far.
+    if (!closed_) QCoreApplication::quit();
 }
 
 void Main::closeEvent(QCloseEvent* e) {

@@ -34,11 +34,20 @@ public:
     // The printer set-up dialog ("Setovanje printera").
     void printerSetup();
 
+    // Closes the program as "&Izlaz" does (placement saved, files closed),
+    // but without questions: the system ends it (a signal, the end of the
+    // user's session) and nobody may be there to answer. Open forms drop
+    // what they hold unsaved; an open message box is answered as Escape
+    // would. The windows close once the box's own wait has returned.
+    void endSession();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildMenu();
+    void addWindowKeys();
+    void closeWhenUnwound(int triesLeft);
 
     ThreadPtr thread_;
     QMdiArea* area_;

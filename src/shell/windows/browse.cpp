@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -226,6 +227,11 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     buttons->addStretch();
     select_ = add(decl_.buttons.select);
     close_ = add(decl_.buttons.close);
+    for (std::size_t i = 0; i < decl_.starts.size(); ++i) {
+        QPushButton* b = add(decl_.starts[i].caption);
+        starts_.push_back(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { start(static_cast<int>(i)); });
+    }
     top->addLayout(buttons);
 
     if (view_) connect(view_, &QPushButton::clicked, this, [this] { runForm(Request::View); });
@@ -261,8 +267,8 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         else if (v >= 90) list_->end();
         updateScroll();
     });
-    // The tabs by keyboard: Ctrl+PgDn / Ctrl+Tab to the next, Ctrl+PgUp /
-    // Ctrl+Shift+Tab to the previous.
+    // The tabs by keyboard: Ctrl+PgDn to the next, Ctrl+PgUp to the
+    // previous (Ctrl+Tab belongs to the frame: it goes to the next window).
     auto tabKey = [this](QKeySequence k, int step) {
         auto* sc = new QShortcut(k, this);
         sc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -272,9 +278,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         });
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
-    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
-    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     list_->setFocus();
     resize(decl_.size);
 }
@@ -282,7 +286,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
 // A key event rather than a shortcut: it reaches the window from whichever
 // control had it, whether or not the window system has activated the window.
 void BrowseWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && selecting()) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
         frameWidget()->close();
         return;
@@ -428,8 +432,22 @@ void BrowseWindow::pick() {
 }
 
 void BrowseWindow::refresh() {
+    const int r = list_->currentRowIndex();
     model_->reload();
+    if (r >= 0) list_->setCurrentRowIndex(r);
     updateScroll();
+}
+
+QPushButton* BrowseWindow::startButton(int i) const {
+    return i >= 0 && i < static_cast<int>(starts_.size()) ? starts_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+KitWindow* BrowseWindow::start(int i) {
+    if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
+    QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
+    const bool opened = w->open();
+    refresh();
+    return opened ? w.data() : nullptr;
 }
 
 std::optional<Response> BrowseWindow::closeRequested() {

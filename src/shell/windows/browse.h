@@ -52,6 +52,13 @@ struct BrowseButtons {
 
 using WindowFactory = std::function<KitWindow*(const ThreadPtr&)>;
 
+// A button that starts another window on a station of its own, as the menu
+// does: the browse is not blocked by it and refreshes its list afterwards.
+struct StartButton {
+    std::string caption;
+    WindowFactory window;
+};
+
 struct BrowseDecl {
     std::string procedure;
     std::string title;
@@ -61,6 +68,7 @@ struct BrowseDecl {
     BrowseButtons buttons;
     WindowFactory form; // runs insert, change, delete and view
     QSize size{640, 400};
+    std::vector<StartButton> starts; // after the close button
 };
 
 // The list of a browse: moves its page when the highlight leaves it.
@@ -112,6 +120,8 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* selectButton() const { return select_; }
     QPushButton* closeButton() const { return close_; }
+    // The start buttons, in the order declared.
+    QPushButton* startButton(int i) const;
     bool selecting() const { return request() == Request::Select; }
     bool viewing() const { return request() == Request::View; }
 
@@ -129,11 +139,16 @@ public:
     void pick();
     // Refills the list from the file.
     void refresh();
+    // What start button `i` does: its window on a new station, then the
+    // list refreshed. Returns the window started (nullptr when it ended
+    // while opening).
+    KitWindow* start(int i);
 
 protected:
     std::vector<FileInstance*> windowFiles() override { return {file_}; }
     void afterOpen() override;
-    // Escape leaves a selection list without a pick.
+    // Escape closes the list as its close button does (a selection list
+    // without a pick).
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
 
@@ -153,6 +168,7 @@ private:
     std::vector<QLineEdit*> locators_;
     QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
                 *close_ = nullptr;
+    std::vector<QPushButton*> starts_;
     bool startAtBuffer_ = false;
     std::vector<char> deleted_; // the record a delete worked on
 };

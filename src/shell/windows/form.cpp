@@ -68,7 +68,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(page);
         t->setTabChangesFocus(true);
-        t->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+        t->setFixedHeight(fontMetrics().lineSpacing() * (c.lines > 0 ? c.lines : 3) + 12);
         t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
         return t;
     }
@@ -135,6 +135,8 @@ void FormWindow::build() {
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
                         dots->setObjectName(qs(c.field + "_list"));
+                        // Tab reaches it; Enter and the arrows go on to the next field.
+                        dots->setProperty("navigatorSkips", true);
                         dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
                         box->addWidget(dots);
                         const Lookup copy = *lk;
@@ -143,6 +145,16 @@ void FormWindow::build() {
                     if (!lk->nameField.empty()) {
                         auto* d = new QLabel(page);
                         d->setObjectName(qs(c.field + "_name"));
+                        // Room for the whole name, so the form opens wide enough.
+                        if (FileInstance* t = station().find(lk->file)) {
+                            if (const int ni = t->layout().fieldIndex(lk->nameField); ni >= 0) {
+                                const int chars = std::min<int>(t->layout().fields[static_cast<std::size_t>(ni)].capacity, 40);
+                                // Letters of names are wider than the font's average character.
+                                const int perChar = std::max(fontMetrics().averageCharWidth(),
+                                                             fontMetrics().horizontalAdvance(QLatin1Char('n')));
+                                d->setMinimumWidth(perChar * chars);
+                            }
+                        }
                         box->addWidget(d, 1);
                         displays_[c.field] = d;
                     }
@@ -404,6 +416,11 @@ void FormWindow::ok() {
 void FormWindow::cancel() {
     if (isFinished()) return;
     frameWidget()->close();
+}
+
+Response FormWindow::abandon() {
+    releaseIfInsert();
+    return Response::Cancelled;
 }
 
 std::optional<Response> FormWindow::closeRequested() {

@@ -33,6 +33,7 @@ struct FormControl {
     bool beside = false;      // on the row of the control before
     std::vector<std::string> options; // Option: the radio captions, stored as 1, 2, ...
     int lo = 0, hi = 0;       // Spin: the range
+    int lines = 0;            // Text: lines in sight; 0: three
 };
 
 struct FormTab {
@@ -115,6 +116,8 @@ protected:
     // Escape is the cancel button, with its questions.
     void keyPressEvent(QKeyEvent* e) override;
     std::optional<Response> closeRequested() override;
+    bool keepsMaximized() const override { return false; }
+    Response abandon() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -5,14 +5,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 
 #include <algorithm>
+#include <atomic>
 
 #include "dictionary/error_manager.h"
+#include "shell/windows/mnemonics.h"
 #include "shell/windows/navigator.h"
 #include "shell/settings_file.h"
 
@@ -35,7 +40,14 @@ std::map<std::string, Starter>& procedures() {
     static std::map<std::string, Starter> p;
     return p;
 }
+std::atomic<bool>& endingRef() { // message sinks read it on worker threads
+    static std::atomic<bool> e{false};
+    return e;
+}
 } // namespace
+
+void setEnding(bool ending) { endingRef() = ending; }
+bool isEnding() { return endingRef(); }
 
 void setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }
 const std::filesystem::path& dataDir() { return dataDirRef(); }
@@ -85,7 +97,12 @@ public:
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(ev)->key();
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) {
+                fire();
+                // The accept opened a window that took the cursor (a
+                // selection list): the key must not move it on from there.
+                if (entry_->window()->focusWidget() != entry_) return true;
+            }
         }
         return false;
     }
@@ -112,6 +129,7 @@ KitWindow::KitWindow(std::string procedure, ThreadPtr thread, QWidget* parent)
     : QWidget(parent), procedure_(std::move(procedure)), thread_(std::move(thread)), nav_(new KeyboardNavigator(this)) {
     setObjectName(qs(procedure_));
     registry().push_back(this);
+    installWindowMnemonics();
 }
 
 KitWindow::~KitWindow() {
@@ -157,9 +175,21 @@ bool KitWindow::open(Done done) {
     if (QMdiArea* a = area()) {
         sub_ = a->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose);
+        sub_->installEventFilter(this);
         sub_->setWindowTitle(windowTitle());
         sub_->setWindowIcon(QApplication::windowIcon());
         if (!resizable()) sub_->setWindowFlags(sub_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        // Ctrl+F4 is the frame's key for the active window; the window
+        // menu's own copy of it would make the key ambiguous.
+        if (QMenu* m = sub_->systemMenu()) {
+            const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+            for (QAction* a : m->actions()) {
+                QList<QKeySequence> keys = a->shortcuts();
+                if (!keys.removeAll(closeKey)) continue;
+                a->setShortcuts(keys);
+                a->setText(a->text() + "\t" + closeKey.toString(QKeySequence::NativeText));
+            }
+        }
         // The size the window asked for (a browse's declared size), in its frame.
         const QSize extra = sub_->sizeHint() - sizeHint();
         const QSize want = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : sizeHint();
@@ -209,14 +239,17 @@ void writePlacement(const std::string& procedure, const Placement& p, bool resiz
     if (!SettingsFile(dataDir() / SettingsFile::kFileName).write(procedure, p, resizable, &err)) errors().notify(err);
 }
 
-void restorePlacement(QWidget* f, const std::string& procedure, bool resizable) {
+void restorePlacement(QWidget* f, const std::string& procedure, bool resizable, QRect* normal) {
     auto p = readPlacement(procedure, resizable);
+    if (p) {
+        if (p->x && p->y) f->move(*p->x, *p->y);
+        if (p->width && p->height && resizable) f->resize(*p->width, *p->height);
+    }
+    if (normal) *normal = f->geometry();
     if (!p) {
         f->show();
         return;
     }
-    if (p->x && p->y) f->move(*p->x, *p->y);
-    if (p->width && p->height && resizable) f->resize(*p->width, *p->height);
     if (p->maximized) f->showMaximized();
     else if (p->minimized) f->showMinimized();
     else f->show();
@@ -236,21 +269,64 @@ void savePlacement(QWidget* f, const std::string& procedure, bool resizable) {
 }
 
 void KitWindow::restorePlacement() {
-    kit::restorePlacement(frameWidget(), procedure_, resizable());
-    // Inside the frame as far as it fits: a window placed when the frame
-    // was larger (or grown since) is not left half out of sight.
+    kit::restorePlacement(frameWidget(), procedure_, resizable(), &normal_);
     if (sub_ && area() && !sub_->isMaximized() && !sub_->isMinimized()) {
         // Never smaller than its controls need (placed before they grew).
         if (const QSize least = sub_->size().expandedTo(sub_->minimumSizeHint()); least != sub_->size()) sub_->resize(least);
         const QSize room = area()->viewport()->size();
         if (room.isEmpty()) return;
-        QPoint p = sub_->pos();
-        p.setX(std::max(0, std::min(p.x(), room.width() - sub_->width())));
-        p.setY(std::max(0, std::min(p.y(), room.height() - sub_->height())));
+        // Inside the frame as far as it fits: a window placed when the frame
+        // was larger (or grown since) is not left half out of sight.
+        auto inside = [&](QPoint p) {
+            return QPoint(std::max(0, std::min(p.x(), room.width() - sub_->width())),
+                          std::max(0, std::min(p.y(), room.height() - sub_->height())));
+        };
+        // Another window of the same procedure at that spot (the same list
+        // twice, the forms of two such lists): this one steps down and to
+        // the right of it, as cascade would put it.
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub_);
+        const int step = sub_->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub_) +
+                         sub_->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub_);
+        auto covered = [&](QPoint p) {
+            for (KitWindow* w : openWindows())
+                if (w != this && w->procedure_ == procedure_ && w->sub_ && w->sub_->isVisible() && !w->sub_->isMaximized() &&
+                    (w->sub_->pos() - p).manhattanLength() < step)
+                    return true;
+            return false;
+        };
+        QPoint p = inside(sub_->pos());
+        for (int i = 0; i < 64 && covered(p); ++i) {
+            const QPoint next = p + QPoint(step, step);
+            p = inside(next) == next ? next : QPoint(0, 0) + QPoint(step, step) * (i % 8); // off the frame: from its corner
+        }
         if (p != sub_->pos()) sub_->move(p);
+        normal_ = sub_->geometry();
     }
 }
-void KitWindow::savePlacement() { kit::savePlacement(frameWidget(), procedure_, resizable()); }
+
+void KitWindow::savePlacement() {
+    // A form shown maximized because the window behind it was (the frame's
+    // windows are maximized together) keeps its own normal placement.
+    if (sub_ && !keepsMaximized() && sub_->isMaximized() && normal_.isValid()) {
+        Placement p;
+        p.x = normal_.x();
+        p.y = normal_.y();
+        p.width = normal_.width();
+        p.height = normal_.height();
+        writePlacement(procedure_, p, resizable());
+        return;
+    }
+    kit::savePlacement(frameWidget(), procedure_, resizable());
+}
+
+bool KitWindow::eventFilter(QObject* o, QEvent* e) {
+    // The normal placement of the window, to save when it closes maximized.
+    if (o == sub_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && shown_ && !sub_->isMaximized() &&
+        !sub_->isMinimized())
+        normal_ = sub_->geometry();
+    return QWidget::eventFilter(o, e);
+}
 
 bool KitWindow::call(KitWindow* child, Request rq, Done done) {
     child_ = child;
@@ -308,7 +384,7 @@ void KitWindow::closeEvent(QCloseEvent* e) {
             return;
         }
     }
-    auto r = closeRequested();
+    auto r = isEnding() ? std::optional<Response>(abandon()) : closeRequested();
     if (!r) {
         e->ignore();
         return;

@@ -43,9 +43,17 @@ ThreadPtr newThread();
 // Placement in Tolvera1.INI of the data folder, section = procedure name.
 std::optional<Placement> readPlacement(const std::string& procedure, bool resizable);
 void writePlacement(const std::string& procedure, const Placement& p, bool resizable);
-// Puts a window where its section says, and shows it.
-void restorePlacement(QWidget* w, const std::string& procedure, bool resizable);
+// Puts a window where its section says, and shows it; `normal` gets the
+// geometry it has when neither maximized nor minimized.
+void restorePlacement(QWidget* w, const std::string& procedure, bool resizable, QRect* normal = nullptr);
 void savePlacement(QWidget* w, const std::string& procedure, bool resizable);
+
+// The program ends on the system's word (a signal, the end of the user's
+// session): windows then close without questions and drop what their forms
+// hold unsaved, and messages are not shown but written to stderr. A new
+// frame clears it.
+void setEnding(bool ending);
+bool isEnding();
 
 // Where windows open: the frame's MDI area, or as top-level windows when no
 // frame is there.
@@ -106,12 +114,19 @@ protected:
     // The user closes the window (close button of its frame, the frame's
     // exit): the response, or nullopt to stay open.
     virtual std::optional<Response> closeRequested() { return Response::Cancelled; }
+    // The program ends without asking (isEnding()): the response, with
+    // nothing unsaved kept.
+    virtual Response abandon() { return Response::Cancelled; }
     virtual bool resizable() const { return true; }
+    // Whether the window saves a maximized state as its own (a form, shown
+    // maximized with the window behind it, saves its normal placement).
+    virtual bool keepsMaximized() const { return true; }
     // Sets the response the window ends with when priming stops it.
     void setResponse(Response r) { response_ = r; }
 
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void teardown(Response r);
@@ -131,6 +146,7 @@ private:
     KitWindow* opener_ = nullptr;
     KitWindow* child_ = nullptr;
     std::vector<FileInstance*> opened_;
+    QRect normal_; // the frame's last geometry while neither maximized nor minimized
     bool shown_ = false, finished_ = false;
 };
 

@@ -4,6 +4,10 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <iostream>
+
+#include "shell/windows/kit.h"
+
 namespace tolvera::kit {
 
 namespace {
@@ -18,16 +22,20 @@ QMessageBox::StandardButton toQt(Button b) {
     return QMessageBox::Ok;
 }
 
+// The answer of a box closed with Escape or the title bar.
+Button escapeAnswer(const Message& m) {
+    for (Button x : m.buttons)
+        if (x == Button::Cancel || x == Button::No) return x;
+    return m.buttons.empty() ? Button::Ok : m.buttons.back();
+}
+
 Button fromQt(int b, const Message& m) {
     switch (b) {
     case QMessageBox::Ok: return Button::Ok;
     case QMessageBox::Yes: return Button::Yes;
     case QMessageBox::No: return Button::No;
     case QMessageBox::Cancel: return Button::Cancel;
-    default: // closed with Escape or the title bar
-        for (Button x : m.buttons)
-            if (x == Button::Cancel || x == Button::No) return x;
-        return m.buttons.empty() ? Button::Ok : m.buttons.back();
+    default: return escapeAnswer(m);
     }
 }
 
@@ -51,6 +59,11 @@ Button showHere(const Message& m) {
 } // namespace
 
 Button MessageBoxSink::show(const Message& m) {
+    // Ending on the system's word: nobody is there to answer.
+    if (isEnding()) {
+        std::cerr << "tolvera: " << (m.title.empty() ? std::string() : m.title + ": ") << m.text << "\n";
+        return escapeAnswer(m);
+    }
     if (!qApp || QThread::currentThread() == qApp->thread()) return showHere(m);
     // A worker's message is shown by the user-interface thread.
     Button result = m.defaultButton;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,15 @@ PlainWindow::PlainWindow(std::string procedure, ThreadPtr thread, const std::str
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
     top->addWidget(buttonRow_);
+}
+
+void PlainWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        frameWidget()->close();
+        return;
+    }
+    KitWindow::keyPressEvent(e);
 }
 
 QPushButton* PlainWindow::addButton(const std::string& caption) {

@@ -25,6 +25,8 @@ public:
 
 protected:
     std::optional<Response> closeRequested() override { return Response::Completed; }
+    // Escape closes the window as its frame's close button does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QVBoxLayout* body_;

@@ -87,7 +87,7 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("BA1_NB1"))->text(), "Druga");
 }
 
-TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndLeavesASelectionListWithoutAPick) {
+TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPick) {
     auto* b = open<BrowseDRZAVE>();
     b->list()->setFocus();
     key(b->list(), Qt::Key_Insert);
@@ -111,15 +111,15 @@ TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndLeavesASelectionListWithoutAPick) {
     EXPECT_EQ(form(b), nullptr);
     EXPECT_EQ(countries(), 0);
 
-    // A browse from the menu stays; a selection list ends cancelled.
+    // A browse from the menu closes; a selection list ends cancelled.
     key(b->list(), Qt::Key_Escape);
-    EXPECT_FALSE(b->isFinished());
+    EXPECT_TRUE(windowsOf<BrowseDRZAVE>().empty());
     addCountries(2);
     Response got = Response::None;
     auto* list = open<BrowseDRZAVE>(Request::Select, &got);
     list->list()->setFocus();
     key(list->list(), Qt::Key_Escape);
-    EXPECT_TRUE(list->isFinished());
+    EXPECT_TRUE(ended(list));
     EXPECT_EQ(got, Response::Cancelled);
 }
 

@@ -60,11 +60,11 @@ TEST_F(Frame, MenusReadAsTheProgramHasThem) {
     EXPECT_EQ(frame->item("Knjiga izlaznih faktura - KIF")->statusTip(), "Browse Knjiga izlaznih faktura za pdv");
 
     // Windows built so far are enabled; the others wait, visible.
-    for (const char* on : {"Države", "Regije", "Opštine", "Banke preduzeća", "Banke komitenata", "Vidi podatke o autoru",
-                           "Setovanje printera", "&Izlaz"})
+    for (const char* on : {"Države", "Regije", "Opštine", "Banke preduzeća", "Banke komitenata", "Komitenti",
+                           "Vidi podatke o autoru", "Setovanje printera", "&Izlaz"})
         EXPECT_TRUE(frame->item(QString::fromUtf8(on))->isEnabled()) << on;
-    EXPECT_FALSE(frame->item("Komitenti")->isEnabled());
-    EXPECT_TRUE(frame->item("Komitenti")->isVisible());
+    EXPECT_FALSE(frame->item("PDV prijava")->isEnabled());
+    EXPECT_TRUE(frame->item("PDV prijava")->isVisible());
 }
 
 TEST_F(Frame, BanksOfTheCompanyAreOpenWhileTheFrameLives) {

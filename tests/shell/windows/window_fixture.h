@@ -10,12 +10,14 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dictionary/station.h"
 #include "shell/windows/Main.h"
+#include "shell/windows/form.h"
 #include "shell/windows/kit.h"
 #include "support/scripted_sink.h"
 #include "support/temp_dir.h"
@@ -82,6 +84,53 @@ protected:
     }
 
     std::vector<std::string> titles() const { return sink.sink.titles(); }
+
+    // Whether a window has ended. An ended window inside the frame is
+    // deleted once the events settle, so this never touches it.
+    static bool ended(const kit::KitWindow* w) {
+        const auto open = kit::KitWindow::openWindows();
+        return std::find(open.begin(), open.end(), w) == open.end();
+    }
+
+    // A window started on a station of its own with a request, as a test
+    // or another window would start it; `got` receives its response.
+    template <class W>
+    static W* openOnNewStation(Request rq = Request::None, Response* got = nullptr) {
+        auto t = kit::newThread();
+        auto* w = new W(t);
+        t->station->request = rq;
+        w->open([got](Response r) {
+            if (got) *got = r;
+        });
+        settle();
+        return w;
+    }
+    static QString cell(kit::BrowseWindow* b, int row, int col) { return b->model()->index(row, col).data().toString(); }
+    static QStringList column(kit::BrowseWindow* b, int col) {
+        QStringList out;
+        for (int r = 0; r < b->model()->rowCount(); ++r) out << cell(b, r, col);
+        return out;
+    }
+    static QStringList headings(kit::BrowseWindow* b) {
+        QStringList h;
+        for (int c = 0; c < b->model()->columnCount(); ++c) h << b->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return h;
+    }
+    // The highlighted row's cell.
+    static QString current(kit::BrowseWindow* b, int col) { return cell(b, b->list()->currentRowIndex(), col); }
+    // The form or list a window has open on its station.
+    template <class W = kit::FormWindow>
+    static W* childOf(kit::KitWindow* w) { return dynamic_cast<W*>(w->activeChild()); }
+    static QLineEdit* entryOf(kit::FormWindow* f, const std::string& field) { return qobject_cast<QLineEdit*>(f->control(field)); }
+    // An entry's text as if typed (QTest types no letters beyond ASCII),
+    // with the cursor in it; not yet accepted.
+    static void fill(kit::FormWindow* f, const std::string& field, const QString& text) {
+        QLineEdit* e = entryOf(f, field);
+        e->setFocus();
+        e->setText(text);
+        e->setModified(true);
+        settle();
+    }
 
     TempDir dir;
     ScopedSink sink;

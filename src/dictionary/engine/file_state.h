@@ -1,0 +1,220 @@
+#pragma once
+// Inside the storage engine: what one file instance holds besides its
+// buffer (the physical open and its prepared statements, the place in key
+// order with the batch read ahead), the write scope, and the helpers the
+// engine's files share. Nothing outside src/dictionary/engine includes this.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "dictionary/error_manager.h"
+#include "dictionary/file.h"
+#include "dictionary/sqlite_db.h"
+
+namespace tolvera {
+
+namespace engine {
+
+// Lock recovery time: how long an open or a read waits for another
+// station's lock before giving up.
+inline constexpr int kLockRecoveryMs = 10000;
+// The wait to start a transaction.
+inline constexpr int kTransactionWaitMs = 2000;
+// Reads come in batches so that no statement stays open between calls (an
+// open read holds a lock that would keep other stations from writing). The
+// first batch is small, as a lookup needs one record and a page of a list
+// a few; each following one is four times larger.
+inline constexpr std::size_t kFirstBatch = 4;
+inline constexpr std::size_t kMaxBatch = 512;
+// Page cache of a connection (in KiB, taken only as used), and while a
+// Transaction is open, so that its pages stay in memory until the commit.
+inline constexpr const char* kNormalCache = "PRAGMA cache_size=-16384";
+inline constexpr const char* kLargeCache = "PRAGMA cache_size=-262144";
+
+inline MsgArgs args(std::string file, std::string errorText = {}) {
+    MsgArgs a;
+    a.file = std::move(file);
+    a.errorText = std::move(errorText);
+    return a;
+}
+
+inline MsgArgs keyArgs(std::string file, std::string key, std::string errorText = {}) {
+    MsgArgs a = args(std::move(file), std::move(errorText));
+    a.key = std::move(key);
+    return a;
+}
+
+inline MsgArgs invalidArgs(std::string file, std::string code, std::string error, std::string fileCode, std::string fileError) {
+    MsgArgs a = args(std::move(file));
+    a.errorCode = std::move(code);
+    a.error = std::move(error);
+    a.fileErrorCode = std::move(fileCode);
+    a.fileError = std::move(fileError);
+    return a;
+}
+
+// Failures of our own making, in the form of %ErrorText.
+inline const std::string kNoRecordRead = "no record has been read (0)";
+inline const std::string kRecordGone = "the record no longer exists (0)";
+inline const std::string kNotKeyed = "the file has no records to change (0)";
+inline const std::string kNoAutoNumber = "the file has no automatically numbered key (0)";
+inline const std::string kTransactionOpen = "a transaction is already open on the file (0)";
+inline const std::string kTransactionUndone = "the transaction was undone after an earlier error (0)";
+
+inline std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
+inline std::string sysError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
+
+// --- values between a record and SQLite (values.cpp) ---
+
+// Binds one field of a record (texts as UTF-8).
+void bindField(sqlite3_stmt* s, int idx, const void* rec, const FieldDesc& f, std::string& scratch);
+// Binds the first `n` components of `key` from a record; returns the next index.
+int bindKey(sqlite3_stmt* s, int idx, const Layout& l, int key, int n, const void* rec, std::string& scratch);
+// Binds every field in layout order from 1; returns the next index.
+int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& scratch);
+// A result row (the fields, then row and revision) into a record.
+void readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev);
+
+// --- a connection and the file's structure (structure.cpp) ---
+
+// Extended codes, the lock recovery time, the page cache and the collation.
+int setupConnection(sqlite3* db);
+// Creates the table and its keys, unless another station or program has
+// just done so (the caller checks the structure afterwards).
+int createSchema(sqlite3* db, const sql::LayoutSql& q);
+
+struct StructureCheck {
+    enum { Ok, Missing, Invalid, KeysDiffer, Failed } outcome = Ok;
+    int rc = SQLITE_OK;
+    std::string detail;
+};
+StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q);
+// Drops whatever indexes the table has and builds the layout's keys again.
+int rebuildKeys(sqlite3* db, const sql::LayoutSql& q);
+
+// --- the process-wide in-memory tables (memory_tables.cpp) ---
+
+std::string memoryUri(const std::string& label);
+// Creates the table and the connection that keeps it, once per process.
+int ensureMemoryTable(const Layout& l, std::string& err);
+
+// --- text files (text_file.cpp) ---
+
+// The lines of a text file (a last line without CR LF counts); 0 when it
+// can't be read.
+std::int64_t textLines(const std::filesystem::path& p);
+
+} // namespace engine
+
+// ---------------------------------------------------------------------------
+// One physical open: a SQLite connection (keyed file or in-memory table) or
+// an open text file, with the statements prepared on it.
+
+class Storage {
+public:
+    explicit Storage(const Layout& l) : q(l) {}
+    ~Storage() {
+        stmts.clear();
+        if (db) sqlite3_close_v2(db);
+        if (text) std::fclose(text);
+    }
+
+    // A cached statement; nullptr after setting `rc` when it can't be
+    // prepared. The text is made only the first time.
+    template <class MakeSql>
+    sqlite3_stmt* stmt(std::uint64_t id, MakeSql&& makeSql, int& rc) {
+        auto it = stmts.find(id);
+        if (it == stmts.end()) {
+            sql::Stmt s(db, std::string(makeSql()));
+            if (!s.ok()) { rc = s.prepareCode(); return nullptr; }
+            it = stmts.emplace(id, std::move(s)).first;
+        }
+        rc = SQLITE_OK;
+        return it->second.get();
+    }
+
+    enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf, Begin, Commit };
+    static std::uint64_t walkId(int key, int equal, sql::Bound b, bool desc) {
+        return 1000 + ((static_cast<std::uint64_t>(key) * 64 + static_cast<std::uint64_t>(equal)) * 8 + static_cast<std::uint64_t>(b)) * 2 + (desc ? 1 : 0);
+    }
+    static std::uint64_t dupId(int key) { return 100 + static_cast<std::uint64_t>(key); }
+    static std::uint64_t highestId(int key) { return 200 + static_cast<std::uint64_t>(key); }
+
+    sql::LayoutSql q;
+    sqlite3* db = nullptr;
+    bool readOnly = false;
+    bool explicitTx = false; // a Transaction scope is open
+    std::FILE* text = nullptr;
+    std::unordered_map<std::uint64_t, sql::Stmt> stmts;
+    std::string scratch;
+};
+
+// The place in the current key order and the batch read ahead.
+struct FileInstance::Cursor {
+    // Where the next read starts when the batch is used up:
+    //   Start      next() from the first record, previous() from the last;
+    //   From       next() at or after the first `components` values, previous() at or before them;
+    //   After      the record (values + row) was read: next() after it, previous() before it;
+    //   AtOrAfter  a restored position: next() at it or after, previous() before it.
+    enum class Anchor { Start, From, After, AtOrAfter };
+    Anchor anchor = Anchor::Start;
+    int components = 0;
+    std::vector<std::uint8_t> rec; // key values of the anchor
+    std::int64_t row = 0;
+
+    int dir = 0; // direction the batch was read in
+    std::vector<std::uint8_t> images;
+    std::vector<std::int64_t> rows, revs;
+    std::size_t n = 0, pos = 0;
+    std::size_t batch = engine::kFirstBatch;
+
+    void reset(Anchor a) {
+        anchor = a;
+        n = pos = 0;
+        dir = 0;
+        batch = engine::kFirstBatch;
+    }
+    // Turns the last record handed out into the anchor and drops the batch.
+    void settle(std::size_t size) {
+        if (pos > 0) {
+            anchor = Anchor::After;
+            rec.assign(images.begin() + static_cast<std::ptrdiff_t>((pos - 1) * size), images.begin() + static_cast<std::ptrdiff_t>(pos * size));
+            row = rows[pos - 1];
+        }
+        n = pos = 0;
+        dir = 0;
+    }
+};
+
+namespace engine {
+
+// A write: its own BEGIN IMMEDIATE with the 2-second wait; inside an open
+// Transaction nothing more, as each write is one statement and SQLite undoes
+// a failed statement by itself (a savepoint per record would copy every page
+// it touches and make a large import many times slower).
+class WriteScope {
+public:
+    explicit WriteScope(Storage& s);
+    ~WriteScope() { rollback(); }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    bool open() const { return open_; }
+    bool commit();
+    void rollback();
+    int rc = SQLITE_OK;
+    std::string err;
+
+private:
+    Storage& s_;
+    bool joined_;
+    bool open_ = false;
+};
+
+} // namespace engine
+
+} // namespace tolvera

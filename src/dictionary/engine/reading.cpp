@@ -1,0 +1,269 @@
+// Reading and positioning: fetching by key, walking a key order in batches
+// read ahead, rereading the record last read, saving and restoring a place.
+#include <algorithm>
+
+#include "dictionary/engine/file_state.h"
+
+namespace tolvera {
+
+using namespace engine;
+
+namespace {
+
+// Several queries of one batch share one read transaction: one lock and one
+// look at the journal instead of one per query.
+class ReadScope {
+public:
+    ReadScope(Storage& s, bool wanted) : s_(s) {
+        if (!wanted || !sqlite3_get_autocommit(s.db)) return;
+        int rc;
+        if (sqlite3_stmt* b = s.stmt(Storage::Begin, [] { return std::string("BEGIN"); }, rc)) {
+            open_ = sqlite3_step(b) == SQLITE_DONE;
+            sqlite3_reset(b);
+        }
+    }
+    ~ReadScope() {
+        if (!open_) return;
+        int rc;
+        if (sqlite3_stmt* c = s_.stmt(Storage::Commit, [] { return std::string("COMMIT"); }, rc)) {
+            if (sqlite3_step(c) != SQLITE_DONE) sql::exec(s_.db, "ROLLBACK");
+            sqlite3_reset(c);
+        }
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Storage& s_;
+    bool open_ = false;
+};
+
+} // namespace
+
+void FileInstance::set(int key) {
+    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) key = -1;
+    key_ = key;
+    cursor_->reset(Cursor::Anchor::Start);
+}
+
+void FileInstance::setFrom(int key, int components) {
+    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) { set(-1); return; }
+    key_ = key;
+    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    if (components < 0 || components > n) components = n;
+    auto& c = *cursor_;
+    c.reset(components == 0 ? Cursor::Anchor::Start : Cursor::Anchor::From);
+    c.components = components;
+    auto* b = static_cast<const std::uint8_t*>(buffer_);
+    c.rec.assign(b, b + layout_.structSize);
+}
+
+void FileInstance::anchorAtBuffer() {
+    auto& c = *cursor_;
+    c.reset(Cursor::Anchor::After);
+    auto* b = static_cast<const std::uint8_t*>(buffer_);
+    c.rec.assign(b, b + layout_.structSize);
+    c.row = row_;
+}
+
+bool FileInstance::fetch(int key) {
+    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) return false;
+    Storage& s = *storage_;
+    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    int rc;
+    sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
+    key_ = key;
+    if (st) {
+        sql::Use use(st);
+        int idx = bindKey(st, 1, layout_, key, n, buffer_, s.scratch);
+        sqlite3_bind_int64(st, idx, 1);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            readRow(st, layout_, buffer_, row_, rev_);
+            anchorAtBuffer();
+            return true;
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        setFrom(key, -1); // next() goes on from where the value would be
+        return false;
+    }
+    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
+                    args(name(), sql::errorText(s.db, rc)));
+    return false;
+}
+
+bool FileInstance::fill(int dir) {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    const std::size_t size = layout_.structSize;
+    c.settle(size);
+    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key_)].components.size());
+    const bool fwd = dir > 0;
+    const sql::Bound strict = fwd ? sql::Bound::Greater : sql::Bound::Less;
+
+    // The queries, in order, that together read on from the anchor: first
+    // the rest of the records equal to it, then those after each shorter
+    // prefix (see sql::Bound for why it is split).
+    struct Level { int equal; sql::Bound bound; };
+    std::vector<Level> levels;
+    switch (c.anchor) {
+    case Cursor::Anchor::Start: levels.push_back({0, sql::Bound::None}); break;
+    case Cursor::Anchor::From:
+        levels.push_back({c.components, sql::Bound::None});
+        for (int j = c.components - 1; j >= 0; --j) levels.push_back({j, strict});
+        break;
+    case Cursor::Anchor::After:
+    case Cursor::Anchor::AtOrAfter:
+        levels.push_back({n, c.anchor == Cursor::Anchor::AtOrAfter && fwd ? sql::Bound::GreaterEq : strict});
+        for (int j = n - 1; j >= 0; --j) levels.push_back({j, strict});
+        break;
+    }
+
+    const std::size_t want = c.batch;
+    if (c.images.size() < want * size) c.images.resize(want * size);
+    if (c.rows.size() < want) { c.rows.resize(want); c.revs.resize(want); }
+    std::size_t got = 0;
+    ReadScope readScope(s, levels.size() > 1);
+    for (const Level& lv : levels) {
+        if (got >= want) break;
+        int rc;
+        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd), [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd); }, rc);
+        if (!st) {
+            errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+            return false;
+        }
+        sql::Use use(st);
+        const void* anchorRec = c.rec.data();
+        int idx = 1;
+        if (c.anchor != Cursor::Anchor::Start) {
+            idx = bindKey(st, idx, layout_, key_, lv.equal, anchorRec, s.scratch);
+            if (lv.bound != sql::Bound::None) {
+                if (lv.equal == n) {
+                    sqlite3_bind_int64(st, idx++, c.row);
+                } else {
+                    const KeyDesc& k = layout_.keys[static_cast<std::size_t>(key_)];
+                    bindField(st, idx++, anchorRec, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(lv.equal)])], s.scratch);
+                }
+            }
+        }
+        sqlite3_bind_int64(st, idx, static_cast<std::int64_t>(want - got));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            readRow(st, layout_, c.images.data() + got * size, c.rows[got], c.revs[got]);
+            ++got;
+        }
+        if (rc != SQLITE_DONE) {
+            errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
+                            args(name(), sql::errorText(s.db, rc)));
+            return false;
+        }
+    }
+    c.dir = dir;
+    c.n = got;
+    c.pos = 0;
+    c.batch = std::min(c.batch * 4, kMaxBatch);
+    return true;
+}
+
+bool FileInstance::step(int dir) {
+    readFailed_ = false;
+    if (!usable() || !storage_->db) {
+        readFailed_ = true;
+        return false;
+    }
+    if (key_ < 0) {
+        if (layout_.keys.empty()) return false;
+        set(std::max(layout_.primaryKey(), 0));
+    }
+    auto& c = *cursor_;
+    if (c.dir != dir || c.pos >= c.n) {
+        if (!fill(dir)) {
+            readFailed_ = true;
+            return false;
+        }
+        if (c.n == 0) return false;
+    }
+    const std::size_t size = layout_.structSize;
+    std::memcpy(buffer_, c.images.data() + c.pos * size, size);
+    row_ = c.rows[c.pos];
+    rev_ = c.revs[c.pos];
+    ++c.pos;
+    return true;
+}
+
+bool FileInstance::next() { return step(+1); }
+bool FileInstance::previous() { return step(-1); }
+
+bool FileInstance::reread() {
+    if (!usable() || !storage_->db) return false;
+    Storage& s = *storage_;
+    int rc = SQLITE_DONE;
+    if (row_ != 0) {
+        sqlite3_stmt* st = s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
+        if (st) {
+            sql::Use use(st);
+            sqlite3_bind_int64(st, 1, row_);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                readRow(st, layout_, buffer_, row_, rev_);
+                return true;
+            }
+        }
+    }
+    if (rc == SQLITE_DONE)
+        errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
+    else
+        errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
+                        args(name(), sql::errorText(s.db, rc)));
+    return false;
+}
+
+Position FileInstance::savePosition() const {
+    Position p;
+    p.key = key_;
+    const auto& c = *cursor_;
+    const std::size_t size = layout_.structSize;
+    if (c.pos > 0) {
+        p.row = c.rows[c.pos - 1];
+        p.record.assign(c.images.begin() + static_cast<std::ptrdiff_t>((c.pos - 1) * size), c.images.begin() + static_cast<std::ptrdiff_t>(c.pos * size));
+    } else if (c.anchor == Cursor::Anchor::After || c.anchor == Cursor::Anchor::AtOrAfter) {
+        p.row = c.row;
+        p.record = c.rec;
+    } else if (c.anchor == Cursor::Anchor::From) {
+        p.record = c.rec;
+        p.components = c.components;
+    }
+    return p;
+}
+
+void FileInstance::restorePosition(const Position& p) {
+    key_ = p.key;
+    auto& c = *cursor_;
+    if (p.key < 0) { c.reset(Cursor::Anchor::Start); return; }
+    if (p.row != 0 && p.record.size() == layout_.structSize) {
+        c.reset(Cursor::Anchor::AtOrAfter);
+        c.rec = p.record;
+        c.row = p.row;
+    } else if (p.components > 0 && p.record.size() == layout_.structSize) {
+        c.reset(Cursor::Anchor::From);
+        c.rec = p.record;
+        c.components = p.components;
+    } else {
+        c.reset(Cursor::Anchor::Start);
+    }
+}
+
+std::int64_t FileInstance::records() {
+    if (!usable()) return 0;
+    Storage& s = *storage_;
+    if (!s.db) return textLines(path()); // a text file: its lines
+    int rc;
+    sqlite3_stmt* st = s.stmt(Storage::Count, [&] { return s.q.count(); }, rc);
+    if (!st) return 0;
+    sql::Use use(st);
+    if ((rc = sqlite3_step(st)) == SQLITE_ROW) return sqlite3_column_int64(st, 0);
+    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+    return 0;
+}
+
+} // namespace tolvera

@@ -1,0 +1,128 @@
+// A connection's setup and the file's structure: creating the table and its
+// keys, checking an existing file against its layout, rebuilding its keys.
+#include <algorithm>
+#include <map>
+
+#include "dictionary/engine/file_state.h"
+#include "dictionary/record_access.h"
+
+namespace tolvera::engine {
+
+int setupConnection(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kLockRecoveryMs);
+    sql::exec(db, kNormalCache);
+    return sql::registerCollation(db);
+}
+
+// Creates the table and its keys, unless another station or program has
+// just done so (the caller checks the structure afterwards).
+int createSchema(sqlite3* db, const sql::LayoutSql& q) {
+    int rc = sql::exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    {
+        sql::Stmt t(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+        if (t.ok()) {
+            sqlite3_bind_text(t, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(t) == SQLITE_ROW) {
+                sqlite3_reset(t);
+                return sql::exec(db, "COMMIT");
+            }
+        }
+    }
+    rc = sql::exec(db, q.createTable().c_str());
+    for (const auto& [name, ddl] : q.createIndexes())
+        if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
+    if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
+    if (rc != SQLITE_OK) sql::exec(db, "ROLLBACK");
+    return rc;
+}
+
+StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
+    StructureCheck c;
+    // One read transaction, so that every look sees the same schema: a table
+    // created by another station between two of them would otherwise look
+    // like a file of another structure.
+    struct Snapshot {
+        sqlite3* db;
+        bool open = sql::exec(db, "BEGIN") == SQLITE_OK;
+        ~Snapshot() { if (open) sql::exec(db, "COMMIT"); }
+    } snapshot{db};
+    sql::Stmt info(db, "SELECT name, upper(type) FROM pragma_table_info(?1)");
+    if (!info.ok()) { c.outcome = StructureCheck::Failed; c.rc = info.prepareCode(); return c; }
+    sqlite3_bind_text(info, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::pair<std::string, std::string>> have;
+    int rc;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
+        have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)), reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+    if (rc != SQLITE_DONE) { c.outcome = StructureCheck::Failed; c.rc = rc; return c; }
+
+    if (have.empty()) {
+        sql::Stmt tables(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        if (!tables.ok() || sqlite3_step(tables) != SQLITE_ROW) { c.outcome = StructureCheck::Failed; c.rc = sqlite3_errcode(db); return c; }
+        if (sqlite3_column_int(tables, 0) == 0) { c.outcome = StructureCheck::Missing; return c; }
+        c.outcome = StructureCheck::Invalid;
+        c.detail = "no table " + q.layout().label;
+        return c;
+    }
+    auto want = q.columns();
+    for (std::size_t i = 0; i < std::max(want.size(), have.size()); ++i) {
+        if (i < want.size() && i < have.size() && want[i] == have[i]) continue;
+        c.outcome = StructureCheck::Invalid;
+        auto show = [](const auto& v, std::size_t i) { return i < v.size() ? v[i].first + " " + v[i].second : std::string("nothing"); };
+        c.detail = "column " + std::to_string(i) + " is " + show(have, i) + ", the layout has " + show(want, i);
+        return c;
+    }
+    // Texts must compare in the Bosnian order, or the file's order is another.
+    for (const auto& f : q.layout().fields) {
+        if (!isText(f)) continue;
+        const char* coll = nullptr;
+        if (sqlite3_table_column_metadata(db, "main", q.layout().label.c_str(), f.name.c_str(), nullptr, &coll, nullptr, nullptr, nullptr) !=
+                SQLITE_OK ||
+            !coll || sqlite3_stricmp(coll, sql::kCollation) != 0) {
+            c.outcome = StructureCheck::Invalid;
+            c.detail = "column " + f.name + " compares as " + (coll ? coll : "?") + ", the layout as " + sql::kCollation;
+            return c;
+        }
+    }
+
+    sql::Stmt idx(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+    if (!idx.ok()) { c.outcome = StructureCheck::Failed; c.rc = idx.prepareCode(); return c; }
+    sqlite3_bind_text(idx, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
+    std::map<std::string, std::string> haveIdx;
+    while ((rc = sqlite3_step(idx)) == SQLITE_ROW)
+        haveIdx[reinterpret_cast<const char*>(sqlite3_column_text(idx, 0))] = reinterpret_cast<const char*>(sqlite3_column_text(idx, 1));
+    if (rc != SQLITE_DONE) { c.outcome = StructureCheck::Failed; c.rc = rc; return c; }
+    auto wantIdx = q.createIndexes();
+    bool same = haveIdx.size() == wantIdx.size();
+    for (const auto& [name, ddl] : wantIdx) {
+        auto it = haveIdx.find(name);
+        if (it == haveIdx.end() || it->second != ddl) same = false;
+    }
+    if (!same) c.outcome = StructureCheck::KeysDiffer;
+    return c;
+}
+
+// Drops whatever indexes the table has and builds the layout's keys again.
+int rebuildKeys(sqlite3* db, const sql::LayoutSql& q) {
+    int rc = sql::exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    std::vector<std::string> names;
+    {
+        sql::Stmt idx(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+        if (!idx.ok()) rc = idx.prepareCode();
+        else {
+            sqlite3_bind_text(idx, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(idx) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(idx, 0)));
+        }
+    }
+    for (const auto& n : names)
+        if (rc == SQLITE_OK) rc = sql::exec(db, ("DROP INDEX " + sql::quoted(n)).c_str());
+    for (const auto& [name, ddl] : q.createIndexes())
+        if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
+    if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
+    if (rc != SQLITE_OK) sql::exec(db, "ROLLBACK");
+    return rc;
+}
+
+} // namespace tolvera::engine

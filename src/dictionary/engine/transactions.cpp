@@ -1,0 +1,119 @@
+// Transactions: the scope of a single write, and the Transaction that joins
+// many writes (an import, a batch of changes) into one.
+#include "dictionary/engine/file_state.h"
+
+namespace tolvera {
+
+namespace engine {
+
+WriteScope::WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
+    if (joined_) {
+        // An I/O or memory error makes SQLite undo the whole transaction;
+        // a write after it would be stored on its own.
+        open_ = !sqlite3_get_autocommit(s.db);
+        if (!open_) {
+            rc = SQLITE_ABORT;
+            err = kTransactionUndone;
+        }
+        return;
+    }
+    sqlite3_busy_timeout(s.db, kTransactionWaitMs);
+    rc = sql::exec(s.db, "BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(s.db, kLockRecoveryMs);
+    open_ = rc == SQLITE_OK;
+    if (!open_) err = sql::errorText(s.db, rc);
+}
+
+bool WriteScope::commit() {
+    if (joined_) {
+        open_ = false;
+        return true;
+    }
+    rc = sql::exec(s_.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(s_.db, rc);
+        rollback();
+        return false;
+    }
+    open_ = false;
+    return true;
+}
+
+void WriteScope::rollback() {
+    if (!open_) return;
+    open_ = false;
+    if (!joined_) sql::exec(s_.db, "ROLLBACK");
+}
+
+} // namespace engine
+
+using namespace engine;
+
+bool FileInstance::beginTransaction() {
+    if (!usable()) return false;
+    Storage& s = *storage_;
+    std::string e;
+    if (!s.db) e = kNotKeyed;
+    else if (s.explicitTx) e = kTransactionOpen;
+    else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
+    else {
+        sqlite3_busy_timeout(s.db, kTransactionWaitMs);
+        int rc = sql::exec(s.db, "BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(s.db, kLockRecoveryMs);
+        if (rc == SQLITE_OK) {
+            s.explicitTx = true;
+            // A large transaction keeps its pages in memory until the commit
+            // rather than writing them out (and syncing) on the way.
+            sql::exec(s.db, kLargeCache);
+            return true;
+        }
+        e = sql::errorText(s.db, rc);
+    }
+    errors().report(Msg::TransactionCancelled, args(name(), e));
+    return false;
+}
+
+bool FileInstance::commitTransaction() {
+    if (!storage_ || !storage_->explicitTx) return false;
+    Storage& s = *storage_;
+    if (sqlite3_get_autocommit(s.db)) { // undone already by SQLite after an error
+        rollbackTransaction();
+        errors().report(Msg::UpdateFailed, args(name(), kTransactionUndone));
+        return false;
+    }
+    int rc = sql::exec(s.db, "COMMIT");
+    if (rc == SQLITE_OK) {
+        s.explicitTx = false;
+        sql::exec(s.db, kNormalCache);
+        return true;
+    }
+    std::string e = sql::errorText(s.db, rc);
+    rollbackTransaction();
+    errors().report(Msg::UpdateFailed, args(name(), e));
+    return false;
+}
+
+void FileInstance::rollbackTransaction() {
+    if (!storage_ || !storage_->explicitTx) return;
+    sql::exec(storage_->db, "ROLLBACK");
+    sql::exec(storage_->db, kNormalCache);
+    storage_->explicitTx = false;
+    reservedRow_ = 0;
+    cursor_->settle(layout_.structSize);
+}
+
+bool FileInstance::inTransaction() const { return storage_ && storage_->explicitTx; }
+
+Transaction::Transaction(FileInstance& f) : f_(f) { active_ = f.beginTransaction(); }
+
+Transaction::~Transaction() {
+    if (active_) f_.rollbackTransaction();
+}
+
+bool Transaction::commit() {
+    if (!active_) return false;
+    active_ = false;
+    return f_.commitTransaction();
+}
+
+} // namespace tolvera

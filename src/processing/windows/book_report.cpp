@@ -1,0 +1,26 @@
+#include "processing/windows/book_report.h"
+
+#include "dictionary/station.h"
+#include "processing/book_pages.h"
+
+namespace tolvera {
+
+namespace {
+kit::ReportSpec spec(BookPrintout b, const PrintoutSettings& s) {
+    kit::ReportSpec r;
+    r.title = "Štampa";
+    r.cancelCaption = "&Izlaz";
+    r.reportName = b == BookPrintout::KIF ? "KIFPED Report" : "KUFPED Report";
+    r.collect = [b, s](Station& st, report::RunControl& c) { return collectBookPages(st, b, s, &c); };
+    r.files = [b](Station& st) -> std::vector<FileInstance*> {
+        FileInstance* book = b == BookPrintout::KIF ? static_cast<FileInstance*>(&st.KI) : &st.KU;
+        return {book, &st.PPO, &st.PKO};
+    };
+    return r;
+}
+} // namespace
+
+BookReport::BookReport(BookPrintout b, kit::ThreadPtr thread, const PrintoutSettings& s)
+    : kit::ReportRun(procedureName(b), std::move(thread), spec(b, s)), book_(b) {}
+
+} // namespace tolvera

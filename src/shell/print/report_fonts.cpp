@@ -1,0 +1,40 @@
+#include "shell/print/report_fonts.h"
+
+#include <QFontDatabase>
+#include <QMutex>
+
+namespace tolvera::report {
+
+namespace {
+const char* const kFiles[] = {":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf", ":/fonts/DejaVuSansMono.ttf",
+                              ":/fonts/DejaVuSansMono-Bold.ttf"};
+} // namespace
+
+bool loadReportFonts() {
+    static QMutex mu;
+    static int loaded = -1;
+    QMutexLocker lock(&mu);
+    if (loaded < 0) {
+        loaded = 1;
+        for (const char* f : kFiles)
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0) loaded = 0;
+    }
+    return loaded == 1;
+}
+
+QFont reportFont(Face face, double size, double dpi) {
+    const bool mono = face == Face::Mono || face == Face::MonoBold;
+    QFont f(mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    f.setBold(face == Face::SansBold || face == Face::MonoBold);
+    // The painter is scaled to points, so the size is given as on a 72 dpi device.
+    f.setPointSizeF(size * 72.0 / dpi);
+    // The same advances on screen as on paper, so the preview shows the page.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    // No ligatures: "fi" stays two letters, for a reader of the PDF's text
+    // too. Qt shapes without them once letters are spaced at all.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
+    return f;
+}
+
+} // namespace tolvera::report

@@ -1,0 +1,18 @@
+#pragma once
+// The fonts of the printed pages, built into the program so that every
+// Bosnian letter prints on any machine and is embedded in a PDF.
+#include <QFont>
+
+#include "shell/report_page.h"
+
+namespace tolvera::report {
+
+// Registers the built-in fonts once; needs a QGuiApplication. False when
+// one of them could not be loaded (the system's fonts stand in then).
+bool loadReportFonts();
+
+// The face at `size` points, for a device of `dpi` whose painter draws in
+// points (scaled by dpi / 72).
+QFont reportFont(Face face, double size, double dpi);
+
+} // namespace tolvera::report

@@ -1,0 +1,106 @@
+#include "shell/windows/session_end.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include "shell/windows/Main.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace tolvera::kit {
+
+namespace {
+
+// Whether the platform's session manager asks only when the session ends.
+// On Windows it does; an X11 session manager also asks at checkpoints, when
+// the program must go on, and ends the session with SIGTERM besides.
+#ifdef _WIN32
+constexpr bool kSessionRequestEnds = true;
+#else
+constexpr bool kSessionRequestEnds = false;
+#endif
+
+#ifndef _WIN32
+// The signal handler only writes a byte to this socket (the self-pipe);
+// the event loop reads it and does the rest.
+int pipeFds[2] = {-1, -1};
+const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
+
+extern "C" void onSignal(int signo) {
+    const int saved = errno;
+    const char c = static_cast<char>(signo);
+    [[maybe_unused]] const ssize_t n = ::write(pipeFds[0], &c, 1);
+    errno = saved;
+}
+
+bool openPipe() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeFds) != 0) return false;
+    for (int fd : pipeFds) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+void closePipe() {
+    for (int& fd : pipeFds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+#endif
+
+} // namespace
+
+SessionEnd::SessionEnd(Main& frame) : frame_(frame) {
+#ifndef _WIN32
+    if (openPipe()) {
+        notifier_ = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { signalled(); });
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            struct sigaction sa {};
+            sa.sa_handler = onSignal;
+            sigemptyset(&sa.sa_mask);
+            // The handler serves once; a second signal finds the default.
+            sa.sa_flags = SA_RESTART | SA_RESETHAND;
+            ::sigaction(kSignals[i], &sa, &previous[i]);
+        }
+    }
+#endif
+    if (kSessionRequestEnds) {
+        // The session manager waits for this slot only: close now, no question.
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { frame_.endSession(); },
+                Qt::DirectConnection);
+    }
+}
+
+SessionEnd::~SessionEnd() {
+#ifndef _WIN32
+    if (notifier_) {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+        delete notifier_;
+        notifier_ = nullptr;
+        closePipe();
+    }
+#endif
+}
+
+void SessionEnd::signalled() {
+#ifndef _WIN32
+    char buf[16];
+    while (::read(pipeFds[1], buf, sizeof buf) > 0) {
+    }
+#endif
+    frame_.endSession();
+}
+
+} // namespace tolvera::kit

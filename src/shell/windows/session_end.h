@@ -1,0 +1,30 @@
+#pragma once
+// Ends the program cleanly when the system ends it: SIGTERM, SIGINT and
+// SIGHUP on POSIX systems, the end of the user's session on Windows (Qt's
+// commitDataRequest). The frame then closes as "&Izlaz" closes it, without
+// questions (Main::endSession). A second signal of the same kind ends the
+// program at once, as if nothing caught it.
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace tolvera::kit {
+
+class Main;
+
+class SessionEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionEnd(Main& frame);
+    ~SessionEnd() override;
+    SessionEnd(const SessionEnd&) = delete;
+    SessionEnd& operator=(const SessionEnd&) = delete;
+
+private:
+    void signalled();
+
+    Main& frame_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace tolvera::kit
