@@ -227,7 +227,7 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             kif += std::to_string(c) + ";" + std::to_string(red) + ";1;F-" + std::to_string(red) + ";" + day + ";101;" +
                    base + ";" + base + ";0\n";
             kuf += std::to_string(c) + ";" + std::to_string(red) + ";1;U-" + std::to_string(red) + ";" + day + ";" + day +
-                   ";102;" + base + ";" + base + ";0\n";
+                   ";101;" + base + ";" + base + ";0\n";
         }
     }
     writeBytes(csv / "PPODAC.csv", ppo);
@@ -270,7 +270,9 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             for (int c = 1; c <= kCompanies; ++c) {
                 const CliRun& r = runs[static_cast<std::size_t>(c - 1)];
                 EXPECT_EQ(r.code, 0) << "company " << c << ": " << r.err;
-                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\n") << "company " << c;
+                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\nProvjera file-a " +
+                                     file(c).filename().string() + ": bez grešaka i upozorenja.\n")
+                    << "company " << c;
                 EXPECT_EQ(withoutTheMoment(readBytes(file(c))), alone[static_cast<std::size_t>(c - 1)]) << "company " << c;
             }
         }
