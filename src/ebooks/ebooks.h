@@ -63,6 +63,8 @@ extern const char* const kEbookDone;
 
 // Each check message and each failure goes through errors().notify(); the
 // success message is shown only when the submission file is in place.
+// Then checkWrittenEbook(result) (ebook_written_check.h) checks the file
+// written; the caller shows its messages after the writer's.
 EbookResult FormiranjeEKIF(Station& st, const EbookParams& p = {});
 EbookResult FormiranjeEKUF(Station& st, const EbookParams& p = {});
 
