@@ -1,13 +1,13 @@
 // tolvera-cli files / fields: the file labels, and a file's fields in record
 // order, so that an import header can be written without the source at hand.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/options.h"
 #include "dictionary/csv_values.h"
 #include "dictionary/records.h"
 
@@ -44,11 +44,6 @@ std::string titleOf(const std::string& label) {
     for (const auto& t : kTitles)
         if (label == t.label) return t.what;
     return {};
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::vector<const Layout*> byLabel() {

@@ -13,16 +13,12 @@
 #endif
 
 #include "cli/command.h"
+#include "cli/options.h"
 #include "dictionary/csv_transfer.h"
 #include "dictionary/station.h"
 
 namespace tolvera::cli {
 namespace {
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 int runImport(const std::vector<std::string>& args) {
     if (args.size() != 2) {

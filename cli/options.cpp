@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cctype>
 #include <iostream>
 
 namespace tolvera::cli {
@@ -8,6 +9,11 @@ int badArguments(const std::string& name, const std::string& usage, const std::s
     std::cerr << "tolvera-cli " << name << ": " << why << "\n"
               << "usage: tolvera-cli " << usage << "\n";
     return 2;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
 std::optional<long long> wholeNumber(const std::string& s, long long max) {

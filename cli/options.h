@@ -16,6 +16,9 @@ namespace tolvera::cli {
 // stderr; returns 2, the exit code of bad arguments.
 int badArguments(const std::string& name, const std::string& usage, const std::string& why);
 
+// A file label as the dictionary writes it: "kufped" is KUFPED.
+std::string upper(std::string s);
+
 // A whole number of at most ten digits, 0..max; nullopt otherwise.
 std::optional<long long> wholeNumber(const std::string& s, long long max);
 

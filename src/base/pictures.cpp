@@ -391,6 +391,90 @@ std::optional<Date> Picture::parseDate(std::string_view text, std::string* error
     return date;
 }
 
+bool Picture::mayType(std::string_view typed) const {
+    // Blanks around the value are read away; inside it they are no part of it.
+    std::string_view s = trimBoth(typed);
+    switch (kind_) {
+    case Kind::Text: return true;
+    case Kind::Number: return mayTypeNumber(s);
+    case Kind::Date: return mayTypeDate(s);
+    case Kind::Pattern: return mayTypePattern(typed.substr(0, typed.find_last_not_of(' ') + 1));
+    }
+    return false;
+}
+
+bool Picture::mayTypeNumber(std::string_view s) const {
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < s.size() && s[i] == '-') {
+        if (!minus_) return false;
+        neg = true;
+        ++i;
+    }
+    const char decCh = places_ ? (mark_ == Mark::Comma ? ',' : '.') : 0;
+    const int maxDigits = integerDigits(neg);
+    int intDigits = 0, group = 0, fracDigits = 0;
+    bool sawSep = false, sawMark = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (isDigit(c)) {
+            if (sawMark) {
+                if (++fracDigits > places_) return false;
+            } else {
+                if (++intDigits > maxDigits) return false;
+                // Grouped digits come in threes after the first separator.
+                if (++group > 3 && sawSep) return false;
+            }
+        } else if (group_ && c == group_ && !sawMark) {
+            if (group == 0 || (sawSep ? group != 3 : group > 3)) return false;
+            sawSep = true;
+            group = 0;
+        } else if (decCh && c == decCh && !sawMark) {
+            if (sawSep && group != 3) return false;
+            sawMark = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Picture::mayTypeDate(std::string_view s) const {
+    // dd.mm.yyyy (a separator after the year is read away) or yyyy-mm-dd.
+    const int lengths[3] = {size_ == 6 ? 2 : 4, 2, size_ == 6 ? 4 : 2};
+    int part = 0, len = 0;
+    for (char c : s) {
+        if (isDigit(c)) {
+            if (part > 2 || ++len > lengths[part]) return false;
+        } else if (c == dateSep_) {
+            if (len == 0 || part > 2) return false;
+            if (part == 2 && (size_ != 6 || len != 4)) return false;
+            ++part;
+            len = 0;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Picture::mayTypePattern(std::string_view s) const {
+    std::size_t slots = 0;
+    for (char c : pattern_) slots += c == '#' || c == '<';
+    if (s.find_first_not_of("0123456789") == std::string_view::npos) return s.size() <= slots;
+    // Else it follows the pattern, literals included, as far as it goes.
+    if (s.size() > pattern_.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const char p = pattern_[k], c = s[k];
+        if (p == '#' || p == '<') {
+            if (!isDigit(c) && !(p == '<' && c == ' ')) return false;
+        } else if (c != p) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string> Picture::parseText(std::string_view utf8, std::size_t fieldChars,
                                               std::string* error) const {
     if (kind_ != Kind::Text) throw std::logic_error("picture \"" + text_ + "\" does not take texts");

@@ -83,6 +83,14 @@ public:
                                              std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) const;
     // An empty entry is no date (Date{}).
     std::optional<Date> parseDate(std::string_view text, std::string* error = nullptr) const;
+    // Whether `typed` (UTF-8) is the beginning of an entry this picture's
+    // parser takes, or the whole of one: what an entry lets the user type.
+    // Numbers take digits, their sign, grouping and decimal mark in their
+    // places and no more digits than the picture shows; dates digits and
+    // their separator; patterns their digits and literals; texts anything
+    // (their length and code page are checked when the entry is read).
+    bool mayType(std::string_view typed) const;
+
     // Entry text in UTF-8 (as the user interface gives it) to Windows-1250.
     // `fieldChars` limits further (the stored field's capacity); 0 = none.
     std::optional<std::string> parseText(std::string_view utf8, std::size_t fieldChars = 0,
@@ -93,6 +101,9 @@ private:
     std::optional<std::string> formatCents(std::int64_t cents) const;
     std::optional<std::int64_t> readNumber(std::string_view text, std::string* error) const;
     std::optional<std::int64_t> readPattern(std::string_view text, std::string* error) const;
+    bool mayTypeNumber(std::string_view s) const;
+    bool mayTypeDate(std::string_view s) const;
+    bool mayTypePattern(std::string_view s) const;
 
     Kind kind_ = Kind::Number;
     std::string text_;

@@ -251,10 +251,18 @@ std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std
         p.reason = l.label + " could not be opened";
         return p;
     }
+    // One state of the file from the first record to the last.
+    ReadSnapshot snapshot(*file);
+    if (!snapshot.active()) {
+        p.reason = l.label + " could not be read; nothing was exported";
+        return p;
+    }
+    std::int64_t written = 0;
     file->set(l.primaryKey());
     while (file->next()) {
         for (std::size_t i = 0; i < l.fields.size(); ++i) values[i] = formatCsvValue(l.fields[i], file->buffer());
         appendCsvRecord(buf, values);
+        ++written;
         if (buf.size() > (1u << 16)) {
             out << buf;
             buf.clear();
@@ -262,6 +270,11 @@ std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std
     }
     out << buf;
     out.flush();
+    if (file->readFailed()) {
+        p.reason = "reading " + l.label + " failed after " + std::to_string(written) +
+                   (written == 1 ? " record" : " records") + "; the export is incomplete";
+        return p;
+    }
     if (!out) {
         p.reason = "the records of " + l.label + " could not be written out";
         return p;

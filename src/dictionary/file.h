@@ -58,7 +58,8 @@ public:
     void clear();   // every field blank or 0
 
     // --- reading ---
-    // Reads the record whose key equals the buffer's key fields. No message.
+    // Reads the record whose key equals the buffer's key fields. No message
+    // when there is none; a read error shows its message and sets readFailed().
     bool fetch(int key);
     // Key order from its start: next() gives the first record, previous() the last.
     void set(int key);
@@ -72,8 +73,9 @@ public:
     // batches, so no read lock is held between calls.
     bool next();
     bool previous();
-    // After next() or previous() returned false: true when an error ended
-    // the read, not the end of the file (a walk that must be complete).
+    // After next(), previous() or fetch() returned false: true when an error
+    // ended the read, not the end of the file or a missing record (a walk or
+    // a lookup that must be complete).
     bool readFailed() const { return readFailed_; }
     // Reads again, by its row, the record last read; false and "Record
     // Retrieval Error" when another station deleted it meanwhile.
@@ -128,6 +130,13 @@ public:
     void rollbackTransaction();
     bool inTransaction() const;
 
+    // --- snapshots (see ReadSnapshot below) ---
+    // Starts reading one state of the file, waiting as long as a read waits
+    // for another station's lock; "Record not read" or "Record Retrieval
+    // Error" when it can't be started. Nested calls share the first.
+    bool beginSnapshot();
+    void endSnapshot();
+
     // Used by the station's relation manager.
     void countInUse(int delta);
     void ensurePhysicallyOpen();
@@ -172,6 +181,26 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     bool active() const { return active_; }
     bool commit();
+
+private:
+    FileInstance& f_;
+    bool active_ = false;
+};
+
+// One state of a file for a walk that must be whole and consistent (a tax
+// output, a batch result, an export): while it lives, every read of the file
+// sees the records as they were when it began. Another station that commits
+// a change to the file meanwhile waits for its end within its usual wait, or
+// gets its usual message. Browses don't take one: they page without holding
+// locks. Inside a Transaction on the file it adds nothing; on a text file it
+// does nothing. Begins at construction; check active().
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(FileInstance& f);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool active() const { return active_; }
 
 private:
     FileInstance& f_;

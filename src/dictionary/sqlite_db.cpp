@@ -39,7 +39,9 @@ std::string errorText(int rc) {
 }
 
 std::string errorText(sqlite3* db, int rc) {
-    if (!db) return errorText(rc);
+    // The connection's message belongs to `rc` only while nothing else has
+    // run on it since; otherwise SQLite's text for the code itself.
+    if (!db || (sqlite3_extended_errcode(db) != rc && sqlite3_errcode(db) != (rc & 0xff))) return errorText(rc);
     const char* m = sqlite3_errmsg(db);
     return std::string(m && *m ? m : sqlite3_errstr(rc)) + " (" + std::to_string(rc) + ")";
 }

@@ -20,7 +20,9 @@ inline constexpr const char* kCollation = "BOSNIAN";
 // Registers the collation on a connection; every connection needs it.
 int registerCollation(sqlite3* db);
 
-// "database is locked (5)": the text and number for %ErrorText.
+// "database is locked (5)": the text and number for %ErrorText. The
+// connection's own message for the statement that failed with `rc`; call it
+// before anything else runs on the connection.
 std::string errorText(sqlite3* db, int rc);
 std::string errorText(int rc);
 

@@ -28,15 +28,26 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     Partners partners(st.PKO);
     RunWarnings warnings(result, kifFormat(), "KIF-a");
     warnings.header(run);
+    // One state of the book from the first record to the last.
+    ReadSnapshot snapshot(ki);
+    if (!snapshot.active()) {
+        finishFile(out, true, "KIFPED", columns.totals(), result);
+        return result;
+    }
     ki.clear();
     ki.KI_PRE = run.company;
     ki.KI_DAD = run.from;
-    ki.KI_RED = 0;
-    ki.setFrom(KIFPED::KeyKIFDATUM);
+    // Company and date only: sequence numbers below 0 on the first day are
+    // in the period too, as they are in the VAT return.
+    ki.setFrom(KIFPED::KeyKIFDATUM, 2);
     while (ki.next()) {
         if (ki.KI_PRE != run.company || ki.KI_DAD > run.to) break;
 
         const Partner* partner = partners.find(ki.KI_KUP);
+        if (partners.readFailed()) {
+            out.fail(partners.failure());
+            return result;
+        }
         if (!partner) warnings.record("Kupac nije pronađen: ", ki.KI_RED, warnings.partnerFields());
         const bool declaration = ki.KI_TPF == 4;
         if (declaration && ki.KI_JCI.empty())

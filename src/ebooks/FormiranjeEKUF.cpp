@@ -29,10 +29,17 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
     Partners partners(st.PKO);
     RunWarnings warnings(result, kufFormat(), "KUF-a");
     warnings.header(run);
+    // One state of the book from the first record to the last.
+    ReadSnapshot snapshot(ku);
+    if (!snapshot.active()) {
+        finishFile(out, true, "KUFPED", columns.totals(), result);
+        return result;
+    }
     ku.clear();
     ku.KU_PRE = run.company;
-    ku.KU_RED = 0;
-    ku.setFrom(KUFPED::KeyKUKPRED);
+    // The company only: sequence numbers below 0 are in the period too, as
+    // they are in the VAT return.
+    ku.setFrom(KUFPED::KeyKUKPRED, 1);
     while (ku.next()) {
         if (ku.KU_PRE != run.company) break;
         // Selected by the date of receipt, whatever the invoice's own date.
@@ -47,6 +54,10 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
             warnings.record("Datum prijema fakture mora biti unešen: ", ku.KU_RED, fieldBit(kufFormat().receiptDate));
 
         const Partner* partner = partners.find(ku.KU_DOB);
+        if (partners.readFailed()) {
+            out.fail(partners.failure());
+            return result;
+        }
         if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
         const std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
         const Date dated = declaration ? ku.KU_DJC : ku.KU_DAD;

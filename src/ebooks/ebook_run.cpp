@@ -36,6 +36,10 @@ const Partner* Partners::find(std::int32_t code) {
     pko_.clear();
     pko_.U3_SPA = code;
     if (!pko_.fetch(PKOMIT::KeyU3_SPA)) {
+        if (pko_.readFailed()) {
+            failure_ = "Čitanje partnera " + std::to_string(code) + " iz PKOMIT je prekinuto greškom, pa file ne bi bio tačan.";
+            return nullptr;
+        }
         pko_.clear();
         missing_[code] = true;
         return nullptr;
@@ -65,6 +69,11 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
     st.PPO.clear();
     st.PPO.U1_PRE = r.company;
     if (!st.PPO.fetch(PPODAC::KeyU1_PRE)) {
+        if (st.PPO.readFailed()) {
+            errors().notify(book + " nije kreiran. Čitanje preduzeća " + std::to_string(r.company) +
+                            " iz PPODAC je prekinuto greškom.");
+            return false;
+        }
         st.PPO.clear();
         r.companyFound = false;
         errors().notify("Preduzeće nije pronađeno: " + std::to_string(r.company) + " Šifra preduzeća");

@@ -85,10 +85,15 @@ struct Partner {
 class Partners {
 public:
     explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
-    // nullptr when no partner has the code.
+    // nullptr when no partner has the code or the partner could not be read
+    // (readFailed()).
     const Partner* find(std::int32_t code);
+    // A read error is no missing partner: the run must stop with failure().
+    bool readFailed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
 private:
     File<PKOMIT>& pko_;
+    std::string failure_;
     std::unordered_map<std::int32_t, Partner> found_;
     std::unordered_map<std::int32_t, bool> missing_;
 };

@@ -87,6 +87,8 @@ namespace {
 std::string printReadBroken(const char* file) {
     return "Knjiga nije odštampana: " + bookReadBroken(file) + ", pa ne bi bila potpuna.";
 }
+const char* const kPartnerReadBroken =
+    "Knjiga nije odštampana: čitanje partnera iz PKOMIT je prekinuto greškom, pa ne bi bila tačna.";
 } // namespace
 
 KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::function<bool(const KifPrintRow&)>& row) {
@@ -94,6 +96,7 @@ KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::f
     PartnerLookup partners(st);
     ListWalk w = forEachKifListed(st, s.period, [&](const KIFPED& r) {
         const PartnerInfo& p = partners.get(r.KI_KUP);
+        if (partners.readFailed()) return false;
         KifPrintRow pr{s.ordinal(res.rows), r, partnerLine(p), p.U3_POB};
         if (!row(pr)) {
             res.cancelled = true;
@@ -103,9 +106,9 @@ KifPrintResult printKifRows(Station& st, const PrintoutSettings& s, const std::f
         ++res.rows;
         return true;
     });
-    if (w.readFailed) {
+    if (w.readFailed || partners.readFailed()) {
         KifPrintResult refused;
-        refused.refusal = printReadBroken("KIFPED");
+        refused.refusal = w.readFailed ? printReadBroken("KIFPED") : kPartnerReadBroken;
         return refused;
     }
     return res;
@@ -127,6 +130,7 @@ struct KufRowPrinter {
 
     bool operator()(const KUFPED& r) {
         const PartnerInfo& p = partners.get(r.KU_DOB);
+        if (partners.readFailed()) return false;
         KufPrintRow pr{s.ordinal(res.rows), r, partnerLine(p), p.U3_MBR, {}};
         if (b == BookPrintout::KUFImport) {
             Decimal ukp = Decimal(r.KU_ICA) + r.KU_PRZ1 + r.KU_ZAT + r.KU_OST + r.KU_AKC + r.KU_PRV;
@@ -163,10 +167,10 @@ KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings&
         complete = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
                                     [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
     }
-    if (!complete) {
+    if (!complete || printer.partners.readFailed()) {
         KufPrintResult refused;
         refused.printsImportCosts = printer.res.printsImportCosts;
-        refused.refusal = printReadBroken("KUFPED");
+        refused.refusal = !complete ? printReadBroken("KUFPED") : kPartnerReadBroken;
         return refused;
     }
     return printer.res;

@@ -26,6 +26,10 @@ const PartnerInfo& PartnerLookup::get(std::int32_t code) {
         info.U3_MPA = st_.PKO.U3_MPA;
         info.U3_POB = st_.PKO.U3_POB;
         info.U3_MBR = st_.PKO.U3_MBR;
+    } else if (st_.PKO.readFailed()) {
+        readFailed_ = true;
+        static const PartnerInfo unread{};
+        return unread; // not kept: the run stops
     }
     return cache_.emplace(code, info).first->second;
 }

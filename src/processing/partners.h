@@ -28,10 +28,14 @@ class PartnerLookup {
 public:
     explicit PartnerLookup(Station& st);
     // By PKO:KeyU3_SPA. The reference stays valid for the life of the lookup.
+    // A partner that could not be read comes back as not found and sets
+    // readFailed(): whatever is made of it must then be refused.
     const PartnerInfo& get(std::int32_t code);
+    bool readFailed() const { return readFailed_; }
 
 private:
     Station& st_;
+    bool readFailed_ = false;
     OpenForRun open_;
     std::unordered_map<std::int32_t, PartnerInfo> cache_;
 };

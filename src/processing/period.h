@@ -34,10 +34,12 @@ private:
     FileInstance& f_;
 };
 
-// The two walks below return true when they reached the end of the
-// company's records or `row` stopped them, and false when a read error ended
-// them (the engine has shown its message): what was handed over is then only
-// part of the records, and no total, printout or return may be made of it.
+// The two walks below read one state of the file from their first record to
+// their last (a ReadSnapshot). They return true when they reached the end of
+// the company's records or `row` stopped them, and false when a read error
+// ended them (the engine has shown its message): what was handed over is
+// then only part of the records, and no total, printout or return may be
+// made of it.
 
 // The company's records dated in the period, in the order of `key`, whose
 // first two components are the company (`company`) and the date (`date`).
@@ -46,6 +48,8 @@ template <class R, class Row>
 [[nodiscard]] bool forEachDated(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*date, const Period& p,
                                 Row&& row) {
     OpenForRun open(f);
+    ReadSnapshot snapshot(f); // one state of the book from the first record to the last
+    if (!snapshot.active()) return false;
     f.*company = p.company;
     f.*date = p.from;
     // Company and date only: every ordinal of the first day is included.
@@ -64,6 +68,8 @@ template <class R, class Row>
 template <class R, class Row>
 [[nodiscard]] bool forEachOfCompany(File<R>& f, Key<R> key, std::int32_t R::*company, std::int32_t code, Row&& row) {
     OpenForRun open(f);
+    ReadSnapshot snapshot(f);
+    if (!snapshot.active()) return false;
     f.*company = code;
     f.setFrom(key, 1);
     while (f.next()) {

@@ -51,6 +51,13 @@ VatPrintSettings VatPrintSettings::fromSelection() {
 VatPrintResult forEachVatPage(Station& st, const VatPrintSettings& s, const std::function<bool(const VatPage&)>& page) {
     VatPrintResult res;
     OpenForRun pdv(st.PDV), ppo(st.PPO), reg(st.REG2);
+    const char* const readBroken =
+        "PDV prijave nisu odštampane: čitanje tabele PDVPRV je prekinuto greškom, pa štampa ne bi bila potpuna.";
+    ReadSnapshot snapshot(st.PDV); // the returns as they are at the start
+    if (!snapshot.active()) {
+        res.refusal = readBroken;
+        return res;
+    }
     st.PDV.set(PDVPRV::KeyPDVPRED);
     while (st.PDV.next()) {
         const PDVPRV ret = st.PDV.rec();
@@ -60,6 +67,14 @@ VatPrintResult forEachVatPage(Station& st, const VatPrintSettings& s, const std:
         REGURED office;
         st.REG2.REG_BRJ = ret.PDV_BRJ;
         if (st.REG2.fetch(REGURED::KeyREGBROJ)) office = st.REG2.rec();
+        // A company or office that can't be read is not a missing one.
+        if (st.PPO.readFailed() || st.REG2.readFailed()) {
+            VatPrintResult refused;
+            refused.refusal = std::string("PDV prijave nisu odštampane: čitanje ") +
+                              (st.PPO.readFailed() ? "preduzeća iz PPODAC" : "poreske uprave iz REGURED") +
+                              " je prekinuto greškom, pa štampa ne bi bila tačna.";
+            return refused;
+        }
 
         VatPrintValues values;
         if (auto why = vatPrintValues(ret, company, s.from, s.to, values)) {
@@ -75,7 +90,7 @@ VatPrintResult forEachVatPage(Station& st, const VatPrintSettings& s, const std:
     if (st.PDV.readFailed()) {
         // The pages so far are not every return: none of them is printed.
         VatPrintResult refused;
-        refused.refusal = "PDV prijave nisu odštampane: čitanje tabele PDVPRV je prekinuto greškom, pa štampa ne bi bila potpuna.";
+        refused.refusal = readBroken;
         return refused;
     }
     return res;

@@ -120,7 +120,12 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
         // The responsible person; none when the company has no KONROB record.
         std::string person;
         st.KON2.KON_PRE = req.company;
-        if (st.KON2.fetch(KONROB::KeyKONTPRE)) person = st.KON2.KON_ODG.str();
+        if (st.KON2.fetch(KONROB::KeyKONTPRE)) {
+            person = st.KON2.KON_ODG.str();
+        } else if (st.KON2.readFailed()) {
+            c.refusal = "PDV prijava nije formirana: čitanje odgovorne osobe iz KONROB je prekinuto greškom.";
+            return c;
+        }
 
         if (auto why = buildVatReturn(sums, req.company, req.office, person, c.record)) c.refusal = *why;
     } catch (const ValueError&) {

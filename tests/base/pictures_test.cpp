@@ -248,3 +248,58 @@ TEST(PictureParse, TextEntries) {
         EXPECT_NE(err.find(c.says), std::string::npos) << c.text << ": " << err;
     }
 }
+
+TEST(Picture, WhatMayBeTypedIntoAnEntryIsTheBeginningOfAValueItReads) {
+    struct Case {
+        const char* pic;
+        const char* typed;
+        bool may;
+    };
+    const Case cases[] = {
+        // a code: digits alone, no more than it shows
+        {"n_6", "", true},          {"n_6", "123456", true},     {"n_6", "1234567", false},
+        {"n_6", "12a", false},      {"n_6", "a", false},         {"n_6", "-1", false},
+        {"n_6", "1.5", false},      {"n_6", " 12 ", true},       {"n_6", "1 2", false},
+        {"n1", "3", true},          {"n1", "12", false},         {"n_3", "255", true},
+        // a whole number with its sign in front
+        {"n-_11", "-", true},       {"n-_11", "-12", true},      {"n-_11", "--1", false},
+        {"n-_11", "1-", false},     {"n-_11", "+1", false},
+        // amounts 1,234.56: groups of three, the point once, two decimals
+        {"n-15.2", "1,234.56", true}, {"n-15.2", "1,23", true},  {"n-15.2", "1,2345", false},
+        {"n-15.2", "1,234,", true},   {"n-15.2", "1,23.", false}, {"n-15.2", "12.345", false},
+        {"n-15.2", ".5", true},       {"n-15.2", "1234.5", true}, {"n-15.2", "1.2.3", false},
+        {"n-15.2", ",1", false},      {"n-15.2", "1,,2", false},  {"n-15.2", "-1,234.5", true},
+        // amounts 1.234,56 and a picture that shows three whole digits at most
+        {"n-15`2", "1.234.567,89", true}, {"n-15`2", "1.234.56,", false}, {"n-15`2", "12,5", true},
+        {"n-7`2", "999,99", true},  {"n-7`2", "-999,99", true},  {"n-7`2", "999,999", false},
+        {"n-7`2", "1000", false},   {"n-7`2", "1.000", false},   {"n_10", "1234567890", true},
+        {"n_10", "1,234", false},
+        // dates dd.mm.yyyy and yyyy-mm-dd
+        {"d6.", "3", true},         {"d6.", "31.", true},        {"d6.", "31.0", true},
+        {"d6.", "31.03.2012", true}, {"d6.", "31.03.2012.", true}, {"d6.", "311", false},
+        {"d6.", "31..2", false},    {"d6.", ".3", false},        {"d6.", "31.03.20123", false},
+        {"d6.", "31/03", false},    {"d6.", "a", false},         {"d6.", "31.03.2012.1", false},
+        {"d6.", "31.03.12.", false}, {"@D10-", "2012-03-31", true}, {"@D10-", "2012-03-31-", false},
+        {"@D10-", "20123", false},
+        // a pattern: its digits, or its form as far as typed
+        {"P##P", "12", true},       {"P##P", "123", false},      {"P##P", "1a", false},
+        {"P<#.##P", "01.2", true},   {"P<#.##P", " 1.23", true},  {"P<#.##P", "1.2", false},
+        // texts: anything (length and code page are the entry's and the reader's)
+        {"s20", "Ωmega; 12", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Picture::parse(c.pic).mayType(c.typed), c.may) << c.pic << " \"" << c.typed << "\"";
+}
+
+TEST(Picture, EveryValueAPictureShowsMayBeTypedBack) {
+    for (const char* pic : {"n_6", "n-_11", "n-15.2", "n-15`2", "n-7`2", "N-_12.2", "n1B", "P<#.##P"})
+        for (std::int64_t v : {0, 1, -1, 7, 12, 999, -999, 1000, 123456, -98765})
+            if (auto shown = Picture::parse(pic).tryFormat(v))
+                EXPECT_TRUE(Picture::parse(pic).mayType(*shown)) << pic << " \"" << *shown << "\"";
+    for (const char* pic : {"n-15.2", "n-15`2", "n-7`2"})
+        for (const char* v : {"0.01", "-0.5", "999.99", "-999.99", "1234567.89"})
+            if (auto shown = Picture::parse(pic).tryFormat(amt(v)))
+                EXPECT_TRUE(Picture::parse(pic).mayType(*shown)) << pic << " \"" << *shown << "\"";
+    for (const char* pic : {"d6.", "@D10-"})
+        EXPECT_TRUE(Picture::parse(pic).mayType(Picture::parse(pic).format(dmy(9, 3, 2012)))) << pic;
+}

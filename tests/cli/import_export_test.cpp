@@ -2,10 +2,12 @@
 // working directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "support/files.h"
+#include "support/foreign_value.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +83,23 @@ TEST(CliImportExport, RefusedImportStoresNothingAndSaysWhere) {
     r = cli(d, "import KUFPED field.csv");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("KU_XYZ"), std::string::npos) << r.err;
+}
+
+// Export is how files are backed up and moved: a file it can't read to its
+// end fails the command, and says how far it got.
+TEST(CliImportExport, ExportOfAFileThatCannotBeReadToItsEndFails) {
+    test::TempDir d;
+    writeBytes(d / "book.csv", "KU_PRE;KU_RED\r\n5;1\r\n5;2\r\n5;3\r\n");
+    ASSERT_EQ(cli(d, "import KUFPED book.csv").code, 0);
+    ASSERT_EQ(test::changeFromOutside(d.path(), "KUFPED", "KU_VRS = 256", "KU_RED = 3"), "");
+
+    CliRun r = test::runCli(d.path(), "export KUFPED", 60);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("KU:KU_VRS 256 does not fit a BYTE"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tolvera-cli export: reading KUFPED failed after 2 records; the export is incomplete"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << "the header and the two records before it";
 }
 
 TEST(CliImportExport, UsageAndHelp) {

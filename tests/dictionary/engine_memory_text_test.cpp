@@ -1,9 +1,12 @@
 // The process-wide in-memory table and the line-by-line text files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "engine_support.h"
 
@@ -143,6 +146,28 @@ TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
         EXPECT_EQ(readBytes(outside), "tuđe\r\n");
         EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
     }
+}
+
+// Closing the file fails when what the system holds for it is gone (here
+// taken away behind the engine's back): the close is reported, not ignored.
+TEST_F(EngineText, AFailedCloseIsReported) {
+    CodeStation st{dir.path()};
+    st.T.open();
+    st.T.NAM = "Red";
+    ASSERT_TRUE(st.T.append());
+    int fd = -1;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == folder / "Test.txt") fd = std::stoi(e.path().filename().string());
+    }
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::close(fd), 0);
+    st.T.close();
+    EXPECT_FALSE(st.T.isPhysicallyOpen());
+    ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"File Access Error"});
+    EXPECT_EQ(s.sink.texts()[0], "File " + (folder / "Test.txt").string() + " could not be closed.  Error: " +
+                                     std::strerror(EBADF) + " (" + std::to_string(EBADF) + ").");
+    EXPECT_EQ(readBytes(folder / "Test.txt"), "Red\r\n");
 }
 
 TEST_F(EngineText, MessagesNameTheFullPath) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine_support.h"
@@ -183,6 +185,86 @@ TEST_F(EngineOpening, AKeyThatCannotBeBuiltIsFatal) {
     EXPECT_EQ(s.sink.titles().front(), "Invalid Key");
     RawDb raw(file());
     EXPECT_EQ(raw.number("SELECT count(*) FROM KUFPED"), 2); // the data are kept
+}
+
+// The message names SQLite's own reason for the statement that failed, not
+// "not an error" read after a later statement.
+TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dir)> spoil;
+        const char* title;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a file cut short",
+         [](const fs::path& dir) { fs::resize_file(dir / "KUFPED.sqlite", 8192); },
+         "File Access Error", "database disk image is malformed (11)"},
+        {"a unique key over records that repeat its value",
+         [](const fs::path& dir) {
+             RawDb raw(dir / "KUFPED.sqlite");
+             ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE KUFPED SET KU_RED = 1", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         "Key was not built", "UNIQUE constraint failed: KUFPED.KU_PRE, KUFPED.KU_RED (2067)"},
+        {"a read-only file with a transaction left to undo",
+         [](const fs::path& dir) {
+             // The file and its journal as a writer stopped half way leaves them.
+             TempDir copy;
+             {
+                 RawDb raw(dir / "KUFPED.sqlite");
+                 ASSERT_EQ(sqlite3_exec(raw.get(), "PRAGMA cache_size = 1; BEGIN; UPDATE KUFPED SET KU_BRJ = 'changed'",
+                                        nullptr, nullptr, nullptr),
+                           SQLITE_OK);
+                 fs::copy_file(dir / "KUFPED.sqlite", copy / "KUFPED.sqlite");
+                 fs::copy_file(dir / "KUFPED.sqlite-journal", copy / "KUFPED.sqlite-journal");
+                 sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+             }
+             fs::copy_file(copy / "KUFPED.sqlite", dir / "KUFPED.sqlite", fs::copy_options::overwrite_existing);
+             fs::copy_file(copy / "KUFPED.sqlite-journal", dir / "KUFPED.sqlite-journal");
+             fs::permissions(dir / "KUFPED.sqlite", fs::perms::owner_read | fs::perms::group_read);
+         },
+         "File Access Error", "attempt to write a readonly database (776)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        {
+            TestStation st{d.path()};
+            st.KU.open();
+            Transaction t(st.KU);
+            for (int red = 1; red <= 500; ++red) {
+                fillKu(st.KU, 1, red, "F");
+                ASSERT_TRUE(st.KU.insert());
+            }
+            ASSERT_TRUE(t.commit());
+        }
+        c.spoil(d.path());
+        s.sink.clear();
+        TestStation st{d.path()};
+        EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), c.title);
+        const std::string text = s.sink.shown.empty() ? "" : s.sink.shown.back().text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(text.find("not an error"), std::string::npos) << text;
+    }
+}
+
+// Another program holds the file locked: one lock recovery time (10 s) and
+// one more try, then read-only, then the fatal message with SQLite's reason.
+TEST_F(EngineOpening, AFileLockedByAnotherProgramCostsOneLockRecoveryTime) {
+    makeBook(1);
+    RawDb other(file());
+    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE; SELECT count(*) FROM KUFPED", nullptr, nullptr, nullptr), SQLITE_OK);
+    TestStation st{dir.path()};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "File Access Error");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Access Denied", "File Access Error"}));
+    EXPECT_NE(s.sink.shown.back().text.find("database is locked (5)"), std::string::npos) << s.sink.shown.back().text;
+    // One wait of 10 s, not one per try: the bound is the second wait that must not come.
+    EXPECT_LT(waited, std::chrono::seconds(19));
+    sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 TEST_F(EngineOpening, StationsCreatingTheFileAtTheSameTimeAllOpenIt) {

@@ -1,70 +1,19 @@
-// Two running copies of the program on one data folder. The second copy is
-// this test program started again (fork and exec) to run EngineProcessChild
-// with its part of the scenario; pipes keep the two in step.
+// Two running copies of the program on one data folder; the second runs
+// EngineProcessChild with its part of the scenario (see child_process.h).
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine_support.h"
+#include "support/child_process.h"
 
 namespace tolvera::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Child {
-    pid_t pid = -1;
-    int toChild = -1, fromChild = -1;
-    fs::path log; // what the other copy printed
-
-    Child(const std::string& role, const fs::path& dir) {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0) return;
-        pid = fork();
-        log = dir / "child.log";
-        if (pid == 0) {
-            close(down[1]);
-            close(up[0]);
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) { dup2(fd, 1); dup2(fd, 2); close(fd); }
-            setenv("TOLVERA_ENGINE_CHILD", role.c_str(), 1);
-            setenv("TOLVERA_ENGINE_DIR", dir.string().c_str(), 1);
-            setenv("TOLVERA_ENGINE_FDS", (std::to_string(down[0]) + " " + std::to_string(up[1])).c_str(), 1);
-            execl("/proc/self/exe", "tests_dictionary", "--gtest_filter=EngineProcessChild.Run", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(down[0]);
-        close(up[1]);
-        toChild = down[1];
-        fromChild = up[0];
-    }
-    ~Child() {
-        if (pid > 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); }
-        if (toChild >= 0) close(toChild);
-        if (fromChild >= 0) close(fromChild);
-    }
-    char receive() const {
-        char c = 0;
-        return read(fromChild, &c, 1) == 1 ? c : 0;
-    }
-    void send(char c) const { ASSERT_EQ(write(toChild, &c, 1), 1); }
-    // Exit code, or -signal.
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-    void killNow() {
-        kill(pid, SIGKILL);
-        wait();
-    }
-};
+constexpr const char* kChildTest = "EngineProcessChild.Run";
 
 bool read(TestStation& st, int pre, int red) {
     st.KU.clear();
@@ -92,7 +41,7 @@ TEST(EngineProcesses, TheLaterWriterOfARecordIsRefused) {
     st.KU.open();
     ASSERT_TRUE(read(st, 1, 1));
 
-    Child child("update", dir.path());
+    Child child(kChildTest, "update", dir.path());
     ASSERT_GT(child.pid, 0);
     ASSERT_EQ(child.receive(), 'r'); // the other copy has read the record too
     st.KU.KU_BRJ = "parent change";
@@ -115,7 +64,7 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         ScopedSink s;
         TempDir dir;
         makeBook(dir.path(), 1000);
-        Child child(c.role, dir.path());
+        Child child(kChildTest, c.role, dir.path());
         ASSERT_GT(child.pid, 0);
         ASSERT_EQ(child.receive(), 'x');
         child.killNow();
@@ -133,18 +82,58 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
     }
 }
 
+// A walk in a snapshot reads one state of the file while another copy
+// commits an import, whose commit waits for the walk's end; a browse pages
+// without holding locks, so the commit goes through at once and the
+// browse's later pages show it.
+TEST(EngineProcesses, ASnapshotReadsOneStateWhileABrowseLetsOthersCommit) {
+    constexpr int kBefore = 2000, kImported = 1000;
+    for (bool snapshot : {true, false}) {
+        SCOPED_TRACE(snapshot ? "in a snapshot" : "browsing");
+        ScopedSink s;
+        TempDir dir;
+        makeBook(dir.path(), kBefore);
+        Child child(kChildTest, "import", dir.path());
+        ASSERT_GT(child.pid, 0);
+        ASSERT_EQ(child.receive(), 'r'); // its records are added, not yet committed
+
+        TestStation st{dir.path()};
+        st.KU.open();
+        std::optional<ReadSnapshot> one;
+        if (snapshot) {
+            one.emplace(st.KU);
+            ASSERT_TRUE(one->active());
+        }
+        st.KU.set(KUFPED::KeyKUKPRED);
+        int read = 0;
+        while (read < 100 && st.KU.next()) ++read;
+        child.send('g'); // commit now
+        char answer = 0;
+        const bool committedMeanwhile = child.receiveWithin(1000, answer);
+        EXPECT_EQ(committedMeanwhile, !snapshot);
+        while (st.KU.next()) ++read;
+        EXPECT_FALSE(st.KU.readFailed());
+        EXPECT_EQ(read, snapshot ? kBefore : kBefore + kImported);
+        one.reset();
+        if (!committedMeanwhile) answer = child.receive();
+        EXPECT_EQ(answer, 'c') << "the import waits for the snapshot and then commits";
+        EXPECT_EQ(child.wait(), 0) << readBytes(child.log);
+        EXPECT_EQ(st.KU.records(), kBefore + kImported);
+        EXPECT_TRUE(s.sink.shown.empty());
+    }
+}
+
 // The other copy's part; skipped unless started by the tests above.
 TEST(EngineProcessChild, Run) {
-    const char* role = std::getenv("TOLVERA_ENGINE_CHILD");
-    if (!role) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
-    const fs::path dir = std::getenv("TOLVERA_ENGINE_DIR");
-    int in = -1, out = -1;
-    std::sscanf(std::getenv("TOLVERA_ENGINE_FDS"), "%d %d", &in, &out);
-    auto send = [&](char c) { ASSERT_EQ(write(out, &c, 1), 1); };
+    auto side = ChildSide::fromEnvironment();
+    if (!side) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
+    const fs::path dir = side->dir;
+    const int in = side->in;
+    auto send = [&](char c) { side->send(c); };
     ScopedSink s;
     TestStation st{dir};
     st.KU.open();
-    const std::string r = role;
+    const std::string& r = side->role;
     if (r == "update") {
         ASSERT_TRUE(read(st, 1, 1));
         send('r');
@@ -156,6 +145,15 @@ TEST(EngineProcessChild, Run) {
         EXPECT_EQ(st.KU.KU_BRJ, "child change");
         ASSERT_TRUE(st.KU.reread());
         EXPECT_EQ(st.KU.KU_BRJ, "parent change");
+    } else if (r == "import") {
+        Transaction t(st.KU);
+        for (int red = 1; red <= 1000; ++red) {
+            fillKu(st.KU, 1, 10000 + red, "imported");
+            ASSERT_TRUE(st.KU.insert());
+        }
+        send('r');
+        ASSERT_EQ(side->receive(), 'g');
+        send(t.commit() ? 'c' : 'f');
     } else if (r == "bulk" || r == "bulkcommit") {
         Transaction t(st.KU);
         const int signalAt = r == "bulk" ? 60000 : 20000;

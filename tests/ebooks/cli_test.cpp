@@ -11,6 +11,7 @@
 
 #include "base/decimal.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -48,9 +49,10 @@ protected:
 
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 
-    void importAll() {
+    void importAll() { importAll(work.path()); }
+    void importAll(const fs::path& dir) {
         for (const char* label : {"PPODAC", "PKOMIT", "KIFPED", "KUFPED"}) {
-            CliRun r = cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'");
+            CliRun r = runCli(dir, std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'");
             ASSERT_EQ(r.code, 0) << label << ": " << r.err;
         }
     }
@@ -208,6 +210,51 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("E-KIF nije kreiran."), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+}
+
+// A value that another program wrote into a file and that its field can't
+// hold, in each kind of field of the books and in the records they look up:
+// every output that reads it says so and exits 1, none runs forever or
+// publishes a file.
+TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
+    struct Case {
+        const char* label;
+        std::string set;   // SQL assignment
+        const char* where; // the record
+        const char* field; // as the message names it
+        std::vector<std::string> commands;
+    };
+    const std::string period = " --company 7 --from 01.03.2012 --to 31.03.2012";
+    const std::string ekuf = "ekuf" + period + " --file 1", ekif = "ekif" + period + " --file 1",
+                      pdv = "pdv" + period + " --office 1";
+    const Case cases[] = {
+        {"KUFPED", "KU_RED = 2147483648", "KU_RED = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_DAP = -1", "KU_RED = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_INP = 10000000000000", "KU_RED = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf, pdv}},
+        {"KIFPED", "KI_RED = 1.5", "KI_RED = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
+        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif, pdv}},
+        {"PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
+        {"PPODAC", "U1_POB = '" + std::string(40, '4') + "'", "U1_PRE = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + ": " + c.set);
+        TempDir data;
+        importAll(data.path());
+        ASSERT_EQ(changeFromOutside(data.path(), c.label, c.set, c.where), "");
+        for (const std::string& command : c.commands) {
+            SCOPED_TRACE(command);
+            CliRun r = runCli(data.path(), command, 60);
+            EXPECT_EQ(r.code, 1) << r.err;
+            EXPECT_NE(r.err.find("Record Retrieval Error"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(std::string(c.field) + " "), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+            EXPECT_LT(r.out.size(), 100000u);
+        }
+        if (fs::exists(folder))
+            for (const auto& e : fs::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".csv") << e.path();
+    }
 }
 
 // Copies of the program writing e-books at the same time share the work

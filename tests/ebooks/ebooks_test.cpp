@@ -1,6 +1,7 @@
 // The e-KIF and e-KUF writers against golden files: exact bytes,
 // Windows-1250, CR LF, with the header's moment fixed.
 #include "ebooks/ebook_fixture.h"
+#include "vat/vat_return.h"
 
 #include <algorithm>
 #include <thread>
@@ -107,6 +108,30 @@ TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
                            "Datum prijema fakture mora biti unešen: 3 Redni broj KUF-a",
                            kDone,
                        }));
+}
+
+// A sequence number below 0 (which import takes) is a record of the period
+// like any other: the e-books take what the VAT return of the period takes.
+TEST_F(EbookTest, NegativeSequenceNumbersAreInTheBooksAsInTheReturn) {
+    seedCompanies();
+    insert(st->KI, kif(7, -2, 1, "KIF-NEG", "01.03.2012", 101)); // on the first day, before sequence 0
+    insert(st->KI, kif(7, 1, 1, "KIF-1", "01.03.2012", 101));
+    insert(st->KU, kuf(7, -3, 1, "KUF-NEG", "10.02.2012", "05.03.2012", 101));
+    insert(st->KU, kuf(7, 2, 1, "KUF-2", "10.03.2012", "10.03.2012", 101));
+    select(7, "01.03.2012", "31.03.2012");
+
+    EbookResult kif = FormiranjeEKIF(*st, params(1));
+    EbookResult kuf = FormiranjeEKUF(*st, params(1));
+
+    ASSERT_TRUE(kif.written);
+    ASSERT_TRUE(kuf.written);
+    EXPECT_EQ(kif.W1_BRSSL, 2);
+    EXPECT_EQ(kuf.W1_BRSSL, 2);
+    const std::string kifBytes = readBytes(kif.file), kufBytes = readBytes(kuf.file);
+    EXPECT_LT(kifBytes.find(";KIF-NEG;"), kifBytes.find(";KIF-1;")) << kifBytes;
+    EXPECT_LT(kufBytes.find(";KUF-NEG;"), kufBytes.find(";KUF-2;")) << kufBytes;
+    VatComputation vat = computeVatReturn(*st, VatReturnRequest::fromSelection(1));
+    EXPECT_EQ(vat.counter, kif.W1_BRSSL + kuf.W1_BRSSL);
 }
 
 // A period without records: the header, the closing line with zero totals

@@ -12,6 +12,7 @@
 #include "processing/kif_processing.h"
 #include "processing/kuf_processing.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 
 namespace tolvera {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
     using Tick = std::function<void()>; // called once per record the run takes
     struct Case {
         const char* what;
-        const char* book;                                  // the file spoilt under the reader
+        const char* book;                                  // the file another program spoils
         std::function<Outcome(Station&, const PrintoutSettings&, const Tick&)> run;
         std::int64_t rows;                                 // of the run that reads to the end
         const char* refusal;
@@ -116,12 +117,14 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
         EXPECT_EQ(taken, c.rows);
         EXPECT_TRUE(whole.anyTotal);
 
-        // Spoilt after the first record, the next batch the engine reads fails.
+        // A record in the middle holds a value that another program wrote
+        // and that its field can't hold: the walk fails there.
         messages.sink.clear();
         taken = 0;
-        Outcome cut = c.run(st, march(), [&] {
-            if (++taken == 1) test::writeBytes(book, std::string(intact.size(), '\0'));
-        });
+        const std::string type = std::string(c.book) == "KIFPED" ? "KI_TPF" : "KU_TPF";
+        const std::string red = std::string(c.book) == "KIFPED" ? "KI_RED" : "KU_RED";
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, type + " = 300", red + " = " + std::to_string(kRecords / 2 + 1)), "");
+        Outcome cut = c.run(st, march(), [&] { ++taken; });
         EXPECT_GT(taken, 0);
         EXPECT_LT(taken, c.rows) << "the error must come in the middle of the walk";
         EXPECT_EQ(cut.refusal, c.refusal);
@@ -131,6 +134,49 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
         EXPECT_NE(std::find(titles.begin(), titles.end(), "Record Retrieval Error"), titles.end());
 
         test::writeBytes(book, intact);
+    }
+}
+
+// A partner that can't be read is no missing partner: the printout would
+// show its rows without the partner's name, so it is refused.
+class PartnerReadError : public test::BooksFixture {};
+
+TEST_F(PartnerReadError, RefusesThePrintouts) {
+    partner(55, "Partner", "Mjesto");
+    kif(7, 1, [](KIFPED& r) {
+        r.KI_DAD = d(5, 3, 2010);
+        r.KI_KUP = 55;
+    });
+    kuf(7, 1, [](KUFPED& r) {
+        r.KU_VRS = 2;
+        r.KU_DAO = r.KU_DAD = r.KU_DAP = d(5, 3, 2010);
+        r.KU_DOB = 55;
+    });
+    PrintoutSettings s;
+    s.period = {7, d(1, 3, 2010), d(31, 3, 2010)};
+    struct Outcome {
+        std::string refusal;
+        std::int64_t rows;
+    };
+    auto kifRun = [&] {
+        KifPrintResult r = printKifRows(st, s, [](const KifPrintRow&) { return true; });
+        return Outcome{r.refusal, r.rows};
+    };
+    auto kufRun = [&](BookPrintout b) {
+        KufPrintResult r = printKufRows(st, b, s, [](const KufPrintRow&) { return true; });
+        return Outcome{r.refusal, r.rows};
+    };
+    const std::function<Outcome()> runs[] = {kifRun, [&] { return kufRun(BookPrintout::KUF); },
+                                             [&] { return kufRun(BookPrintout::KUFImport); }};
+    for (const auto& run : runs) EXPECT_EQ(run().rows, 1);
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "PKOMIT", "U3_NPA = x'00'", "U3_SPA = 55"), "");
+    for (const auto& run : runs) {
+        messages.sink.clear();
+        Outcome o = run();
+        EXPECT_EQ(o.refusal, "Knjiga nije odštampana: čitanje partnera iz PKOMIT je prekinuto greškom, pa ne bi bila tačna.");
+        EXPECT_EQ(o.rows, 0);
+        EXPECT_EQ(messages.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
     }
 }
 

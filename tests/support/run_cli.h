@@ -19,12 +19,15 @@ struct CliRun {
 // Runs tolvera-cli with `args` (quoted by the caller where needed) in the
 // working directory `dir`. Its output goes to a directory of its own, so
 // that nothing is added to `dir`. The paths are the tests' own temporary
-// ones and the fixtures': no quotes in them.
-inline CliRun runCli(const std::filesystem::path& dir, const std::string& args) {
+// ones and the fixtures': no quotes in them. With `limitSeconds`, a run that
+// has not ended by then is stopped (exit code 124): for a fault that would
+// make the program run forever.
+inline CliRun runCli(const std::filesystem::path& dir, const std::string& args, int limitSeconds = 0) {
     TempDir io;
     const auto out = io / "out", err = io / "err";
-    const std::string cmd = "cd '" + dir.string() + "' && '" TOLVERA_CLI "' " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
+    const std::string limit = limitSeconds > 0 ? "timeout " + std::to_string(limitSeconds) + " " : "";
+    const std::string cmd = "cd '" + dir.string() + "' && " + limit + "'" TOLVERA_CLI "' " + args + " >'" + out.string() +
+                            "' 2>'" + err.string() + "'";
     const int rc = std::system(cmd.c_str());
     CliRun r;
     r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -12,6 +12,7 @@
 
 #include "processing/books_fixture.h"
 #include "support/files.h"
+#include "support/foreign_value.h"
 #include "vat/vat_printout.h"
 #include "vat/vat_return.h"
 
@@ -51,8 +52,8 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
     seedBooks();
     const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
     struct Case {
-        const char* book;     // the file spoilt under the reader
-        std::int32_t spoilAt; // after the record with this counter: the first of its book
+        const char* book;     // the file another program spoils
+        std::int32_t spoilAt; // the counter of the first record of its book
         bool existing;        // PDVPRV already holds a return for the company
         const char* refusal;
     } cases[] = {
@@ -80,13 +81,19 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
         const std::string intact = test::readBytes(book);
         messages.sink.clear();
 
+        // A record in the middle of the book holds a value that another
+        // program wrote and that its field can't hold: the walk fails there.
+        const bool kif = std::string(c.book) == "KIFPED";
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, kif ? "KI_TPF = 300" : "KU_TPF = 300",
+                                          std::string(kif ? "KI_RED" : "KU_RED") + " = " + std::to_string(kRecords / 2 + 1)),
+                  "");
         std::int32_t last = 0;
         VatReturnResult r = runVatReturn(st, req, [&](std::int32_t n) {
             last = n;
-            if (n == c.spoilAt) test::writeBytes(book, std::string(intact.size(), '\0'));
             return true;
         });
         test::writeBytes(book, intact);
+        EXPECT_GT(last, c.spoilAt) << "the error must come after the first record of the book";
 
         EXPECT_LT(last, c.spoilAt + kRecords - 1) << "the error must come in the middle of the book";
         EXPECT_EQ(r.outcome, VatOutcome::Refused);
@@ -111,8 +118,61 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
     EXPECT_EQ(whole.computed.PDV_ILP, a("2000.00"));
 }
 
-// PDVPRV is a table in memory: another connection takes it away for a
-// moment, and the printout's next read of it fails.
+// The responsible person that can't be read is no missing person: the
+// return would name nobody, so it is refused.
+TEST_F(VatReadError, ResponsiblePersonThatCannotBeReadRefusesTheReturn) {
+    responsible(7, "Odgovorna Osoba");
+    const VatReturnRequest req{7, 1, d(1, 3, 2010), d(31, 3, 2010)};
+    VatComputation ok = computeVatReturn(st, req);
+    EXPECT_EQ(ok.refusal, "");
+    EXPECT_EQ(ok.record.PDV_OSB, "Odgovorna Osoba");
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "KONROB", "KON_ODG = x'00'", "KON_PRE = 7"), "");
+    VatReturnResult r = runVatReturn(st, req);
+    EXPECT_EQ(r.outcome, VatOutcome::Refused);
+    EXPECT_EQ(r.message, "PDV prijava nije formirana: čitanje odgovorne osobe iz KONROB je prekinuto greškom.");
+    EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+    EXPECT_FALSE(findVatReturn(st, 7));
+}
+
+// A company or tax office that can't be read is no missing one: the printed
+// return would lack its name, so none is printed.
+TEST_F(VatReadError, CompanyOrOfficeThatCannotBeReadRefusesThePrintedReturns) {
+    company(7, "Preduzeće");
+    office(3, "Zenica");
+    PDVPRV r;
+    r.PDV_PRE = 7;
+    r.PDV_BRJ = 3;
+    ASSERT_TRUE(replaceVatReturn(st, r));
+    auto pages = [&] { return forEachVatPage(st, VatPrintSettings{}, [](const VatPage&) { return true; }); };
+    ASSERT_EQ(pages().pages, 1);
+    struct Case {
+        const char* label;
+        const char* set;
+        const char* where;
+        const char* refusal;
+    } cases[] = {
+        {"PPODAC", "U1_NPR = x'00'", "U1_PRE = 7",
+         "PDV prijave nisu odštampane: čitanje preduzeća iz PPODAC je prekinuto greškom, pa štampa ne bi bila tačna."},
+        {"REGURED", "REG_MST = x'00'", "REG_BRJ = 3",
+         "PDV prijave nisu odštampane: čitanje poreske uprave iz REGURED je prekinuto greškom, pa štampa ne bi bila tačna."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path file = dir.path() / (std::string(c.label) + ".sqlite");
+        const std::string intact = test::readBytes(file);
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.label, c.set, c.where), "");
+        messages.sink.clear();
+        VatPrintResult res = pages();
+        EXPECT_EQ(res.refusal, c.refusal);
+        EXPECT_EQ(res.pages, 0);
+        EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
+        test::writeBytes(file, intact);
+    }
+}
+
+// PDVPRV is a table in memory: another connection of the program spoils a
+// return in it, and the printout's read of it fails there.
 TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
     for (int pre = 1; pre <= kRecords; ++pre) {
         PDVPRV r;
@@ -136,19 +196,16 @@ TEST_F(VatReadError, ReadErrorInPdvprvRefusesThePrintedReturns) {
     EXPECT_TRUE(whole.ok()) << whole.refusal;
     EXPECT_EQ(whole.pages, kRecords);
 
+    // Another connection puts a value no field can hold into a return in
+    // the middle of the table (the walk reads one state of it, so nothing
+    // can be taken away under it meanwhile).
+    EXPECT_EQ(exec(("UPDATE \"PDVPRV\" SET PDV_ILP = 'x' WHERE PDV_PRE = " + std::to_string(kRecords / 2)).c_str()), "");
     messages.sink.clear();
     handed = 0;
-    bool away = false;
     VatPrintResult cut = forEachVatPage(st, VatPrintSettings{}, [&](const VatPage&) {
-        if (++handed == 1) {
-            EXPECT_EQ(exec("ALTER TABLE \"PDVPRV\" RENAME TO \"PDVPRV_away\""), "");
-            away = true;
-        }
+        ++handed;
         return true;
     });
-    if (away) {
-        EXPECT_EQ(exec("ALTER TABLE \"PDVPRV_away\" RENAME TO \"PDVPRV\""), "");
-    }
     sqlite3_close(other);
 
     EXPECT_GT(handed, 0);

@@ -3,6 +3,7 @@
 // buffer (the physical open and its prepared statements, the place in key
 // order with the batch read ahead), the write scope, and the helpers the
 // engine's files share. Nothing outside src/dictionary/engine includes this.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,7 @@ inline const std::string kNotKeyed = "the file has no records to change (0)";
 inline const std::string kNoAutoNumber = "the file has no automatically numbered key (0)";
 inline const std::string kTransactionOpen = "a transaction is already open on the file (0)";
 inline const std::string kTransactionUndone = "the transaction was undone after an earlier error (0)";
+inline const std::string kSnapshotOpen = "the file is being read as one state for a run (0)";
 
 inline std::string sysError(int err) { return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")"; }
 inline std::string sysError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
@@ -77,25 +79,33 @@ void bindField(sqlite3_stmt* s, int idx, const void* rec, const FieldDesc& f, st
 int bindKey(sqlite3_stmt* s, int idx, const Layout& l, int key, int n, const void* rec, std::string& scratch);
 // Binds every field in layout order from 1; returns the next index.
 int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& scratch);
-// A result row (the fields, then row and revision) into a record.
-void readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev);
+// A result row (the fields, then row and revision) into a record. Every
+// value is checked against its field's type and capacity, as a file written
+// by another program may hold anything: false when one does not fit, with
+// `why` naming the record and the field (the record is then partly filled).
+bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why);
 
 // --- a connection and the file's structure (structure.cpp) ---
 
-// Extended codes, the lock recovery time, the page cache and the collation.
-int setupConnection(sqlite3* db);
+// Extended codes, the wait for another station's lock and the collation.
+// Nothing here reads the file, so nothing waits for a lock yet.
+int setupConnection(sqlite3* db, int lockWaitMs = kLockRecoveryMs);
+// The functions below that fail give SQLite's message for the failing
+// statement in `err` (or a check's `detail`), read before anything after it
+// could reset it.
+
 // Creates the table and its keys, unless another station or program has
 // just done so (the caller checks the structure afterwards).
-int createSchema(sqlite3* db, const sql::LayoutSql& q);
+int createSchema(sqlite3* db, const sql::LayoutSql& q, std::string& err);
 
 struct StructureCheck {
     enum { Ok, Missing, Invalid, KeysDiffer, Failed } outcome = Ok;
     int rc = SQLITE_OK;
-    std::string detail;
+    std::string detail; // Invalid: what differs; Failed: SQLite's message
 };
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q);
 // Drops whatever indexes the table has and builds the layout's keys again.
-int rebuildKeys(sqlite3* db, const sql::LayoutSql& q);
+int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err);
 
 // --- the process-wide in-memory tables (memory_tables.cpp) ---
 
@@ -119,9 +129,32 @@ class Storage {
 public:
     explicit Storage(const Layout& l) : q(l) {}
     ~Storage() {
+        std::string ignored; // an open that failed half way: nothing to report
+        close(ignored);
+    }
+
+    // Closes the connection or the text file; false, with SQLite's or the
+    // system's reason in `err`, when closing failed (it is let go all the same).
+    bool close(std::string& err) {
         stmts.clear();
-        if (db) sqlite3_close_v2(db);
-        if (text) std::fclose(text);
+        bool ok = true;
+        if (db) {
+            if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
+                err = sql::errorText(db, rc);
+                ok = false;
+                sqlite3_close_v2(db); // closes when what still holds it is done
+            }
+            db = nullptr;
+        }
+        if (text) {
+            errno = 0;
+            if (std::fclose(text) != 0) {
+                err = engine::sysError(errno ? errno : EIO);
+                ok = false;
+            }
+            text = nullptr;
+        }
+        return ok;
     }
 
     // A cached statement; nullptr after setting `rc` when it can't be
@@ -138,7 +171,7 @@ public:
         return it->second.get();
     }
 
-    enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf, Begin, Commit };
+    enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf, Begin, Commit, Probe };
     static std::uint64_t walkId(int key, int equal, sql::Bound b, bool desc) {
         return 1000 + ((static_cast<std::uint64_t>(key) * 64 + static_cast<std::uint64_t>(equal)) * 8 + static_cast<std::uint64_t>(b)) * 2 + (desc ? 1 : 0);
     }
@@ -149,9 +182,12 @@ public:
     sqlite3* db = nullptr;
     bool readOnly = false;
     bool explicitTx = false; // a Transaction scope is open
+    int snapshots = 0;       // ReadSnapshot scopes open
+    bool snapshotTx = false; // the outermost of them holds a read transaction of its own
     std::FILE* text = nullptr;
     std::unordered_map<std::uint64_t, sql::Stmt> stmts;
     std::string scratch;
+    std::vector<std::uint8_t> record; // one record read before it is taken
 };
 
 // The place in the current key order and the batch read ahead.
@@ -172,6 +208,9 @@ struct FileInstance::Cursor {
     std::vector<std::int64_t> rows, revs;
     std::size_t n = 0, pos = 0;
     std::size_t batch = engine::kFirstBatch;
+    // Set when the batch ends before a record with a value that does not
+    // fit its field: why, naming the record and the field.
+    std::string misfit;
 
     void reset(Anchor a) {
         anchor = a;

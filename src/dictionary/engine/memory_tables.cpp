@@ -34,9 +34,10 @@ int engine::ensureMemoryTable(const Layout& l, std::string& err) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(memoryUri(l.label).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) rc = setupConnection(db);
-    if (rc == SQLITE_OK) rc = createSchema(db, sql::LayoutSql(l));
+    if (rc == SQLITE_OK) sql::exec(db, kNormalCache);
+    if (rc == SQLITE_OK) rc = createSchema(db, sql::LayoutSql(l), err);
+    else err = sql::errorText(db, rc);
     if (rc != SQLITE_OK) {
-        err = sql::errorText(db, rc);
         sqlite3_close_v2(db);
         return rc;
     }
@@ -66,6 +67,7 @@ void FileInstance::openMemory() {
         errors().report(Msg::OpenFailed, args(name(), sql::errorText(st->db, rc)));
         return;
     }
+    sql::exec(st->db, kNormalCache);
     storage_ = std::move(st);
 }
 

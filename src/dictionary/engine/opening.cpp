@@ -93,6 +93,9 @@ void FileInstance::physicalClose() {
     // behind as an empty record.
     if (storage_ && !storage_->explicitTx) dropReserved();
     reservedRow_ = 0;
+    if (!storage_) return;
+    std::string e;
+    if (!storage_->close(e)) errors().report(Msg::CloseFailed, args(name(), e));
     storage_.reset();
 }
 
@@ -108,18 +111,24 @@ void FileInstance::openKeyed() {
     const fs::path p = path();
     const std::string nm = name();
     bool denied = false; // "Access Denied" was shown: open read-only
-    for (int round = 0; round < 4; ++round) {
+    // A file locked by another program gets the lock recovery time once per
+    // open, and then one more try without waiting again.
+    int lockWait = kLockRecoveryMs;
+    bool retried = false;
+    for (int round = 0; round < 6; ++round) {
         auto st = std::make_unique<Storage>(layout_);
         std::error_code ec;
         if (!fs::exists(p, ec)) {
             int rc = sqlite3_open_v2(p.string().c_str(), &st->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            if (rc == SQLITE_OK) rc = setupConnection(st->db);
-            if (rc == SQLITE_OK) rc = createSchema(st->db, st->q);
+            std::string e;
+            if (rc == SQLITE_OK) rc = setupConnection(st->db, lockWait);
+            if (rc == SQLITE_OK) rc = createSchema(st->db, st->q, e);
+            else e = sql::errorText(st->db, rc);
             if (rc != SQLITE_OK) {
                 // Nothing is removed: another copy of the program may be
                 // creating the same file at this moment. An empty file left
                 // behind is created again at the next open.
-                errors().report(Msg::CreateFailed, args(nm, sql::errorText(st->db, rc)));
+                errors().report(Msg::CreateFailed, args(nm, e));
                 return;
             }
             continue; // check it like any other file
@@ -130,7 +139,7 @@ void FileInstance::openKeyed() {
             denied = true;
         }
         int rc = sqlite3_open_v2(p.string().c_str(), &st->db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) rc = setupConnection(st->db);
+        if (rc == SQLITE_OK) rc = setupConnection(st->db, lockWait);
         if (rc != SQLITE_OK) {
             errors().report(Msg::OpenFailed, args(nm, sql::errorText(st->db, rc)));
             return;
@@ -145,39 +154,52 @@ void FileInstance::openKeyed() {
         StructureCheck c = checkStructure(st->db, st->q);
         switch (c.outcome) {
         case StructureCheck::Ok:
+            sqlite3_busy_timeout(st->db, kLockRecoveryMs); // for the reads and writes to come
+            sql::exec(st->db, kNormalCache);
             if (!ro) sql::exec(st->db, "PRAGMA journal_mode=DELETE"); // a rollback journal is safe on a network share
             storage_ = std::move(st);
             return;
         case StructureCheck::Failed:
-            if ((c.rc & 0xff) == SQLITE_BUSY && !denied) {
-                // Still locked after the recovery time: try read-only once.
-                errors().report(Msg::AccessDenied, args(nm));
-                denied = true;
-                continue;
+            if ((c.rc & 0xff) == SQLITE_BUSY) {
+                // Locked for the whole recovery time: once more at once,
+                // then read-only, then it is given up.
+                lockWait = 0;
+                if (!retried) {
+                    retried = true;
+                    continue;
+                }
+                if (!denied) {
+                    errors().report(Msg::AccessDenied, args(nm));
+                    denied = true;
+                    continue;
+                }
             }
             if ((c.rc & 0xff) == SQLITE_NOTADB) {
                 errors().report(Msg::InvalidFile, invalidArgs(nm, std::to_string(c.rc), sqlite3_errstr(c.rc), "0", "not a data file"));
                 return;
             }
-            errors().report(Msg::OpenFailed, args(nm, sql::errorText(st->db, c.rc)));
+            errors().report(Msg::OpenFailed, args(nm, c.detail));
             return;
-        case StructureCheck::Missing:
-            if (ro || (rc = createSchema(st->db, st->q)) != SQLITE_OK) {
-                errors().report(Msg::CreateFailed, args(nm, sql::errorText(st->db, ro ? SQLITE_READONLY : rc)));
+        case StructureCheck::Missing: {
+            std::string e = sql::errorText(SQLITE_READONLY);
+            if (ro || (rc = createSchema(st->db, st->q, e)) != SQLITE_OK) {
+                errors().report(Msg::CreateFailed, args(nm, e));
                 return;
             }
             continue;
+        }
         case StructureCheck::Invalid:
             errors().report(Msg::InvalidFile, invalidArgs(nm, std::to_string(SQLITE_SCHEMA), "the file's fields differ from its layout", "0", c.detail));
             return;
-        case StructureCheck::KeysDiffer:
+        case StructureCheck::KeysDiffer: {
             errors().report(Msg::InvalidKey, args(nm));
-            rc = ro ? SQLITE_READONLY : rebuildKeys(st->db, st->q);
-            if (rc != SQLITE_OK) {
-                errors().report(Msg::KeyNotBuilt, args(nm, ro ? sql::errorText(rc) : sql::errorText(st->db, rc)));
+            std::string e = sql::errorText(SQLITE_READONLY);
+            if (ro || rebuildKeys(st->db, st->q, e) != SQLITE_OK) {
+                errors().report(Msg::KeyNotBuilt, args(nm, e));
                 return;
             }
             continue;
+        }
         }
     }
     errors().report(Msg::OpenFailed, args(nm, sql::errorText(SQLITE_CANTOPEN)));

@@ -38,6 +38,19 @@ private:
     bool open_ = false;
 };
 
+// The statement's row into the record buffer, through a copy: a record
+// refused half way leaves the buffer as it was.
+bool readInto(Storage& s, const Layout& l, sqlite3_stmt* st, void* buffer, std::int64_t& row, std::int64_t& rev,
+              std::string& why) {
+    s.record.resize(l.structSize);
+    std::int64_t r, v;
+    if (!readRow(st, l, s.record.data(), r, v, why)) return false;
+    std::memcpy(buffer, s.record.data(), l.structSize);
+    row = r;
+    rev = v;
+    return true;
+}
+
 } // namespace
 
 void FileInstance::set(int key) {
@@ -67,29 +80,42 @@ void FileInstance::anchorAtBuffer() {
 }
 
 bool FileInstance::fetch(int key) {
-    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) return false;
+    readFailed_ = false;
+    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) {
+        readFailed_ = true;
+        return false;
+    }
     Storage& s = *storage_;
     const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
     int rc;
     sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
     key_ = key;
+    std::string e;
     if (st) {
         sql::Use use(st);
         int idx = bindKey(st, 1, layout_, key, n, buffer_, s.scratch);
         sqlite3_bind_int64(st, idx, 1);
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
-            readRow(st, layout_, buffer_, row_, rev_);
-            anchorAtBuffer();
-            return true;
+            if (readInto(s, layout_, st, buffer_, row_, rev_, e)) {
+                anchorAtBuffer();
+                return true;
+            }
+            setFrom(key, -1);
+            readFailed_ = true;
+            errors().report(Msg::RetrievalFailed, args(name(), e));
+            return false;
         }
+        if (rc != SQLITE_DONE) e = sql::errorText(s.db, rc);
+    } else {
+        e = sql::errorText(s.db, rc);
     }
     if (rc == SQLITE_DONE) {
         setFrom(key, -1); // next() goes on from where the value would be
         return false;
     }
-    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
-                    args(name(), sql::errorText(s.db, rc)));
+    readFailed_ = true;
+    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), e));
     return false;
 }
 
@@ -101,6 +127,7 @@ bool FileInstance::fill(int dir) {
     const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key_)].components.size());
     const bool fwd = dir > 0;
     const sql::Bound strict = fwd ? sql::Bound::Greater : sql::Bound::Less;
+    c.misfit.clear();
 
     // The queries, in order, that together read on from the anchor: first
     // the rest of the records equal to it, then those after each shorter
@@ -149,7 +176,14 @@ bool FileInstance::fill(int dir) {
         }
         sqlite3_bind_int64(st, idx, static_cast<std::int64_t>(want - got));
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            readRow(st, layout_, c.images.data() + got * size, c.rows[got], c.revs[got]);
+            if (!readRow(st, layout_, c.images.data() + got * size, c.rows[got], c.revs[got], c.misfit)) {
+                // The records before it are handed out; the next fill starts
+                // at it again and reports it.
+                c.dir = dir;
+                c.n = got;
+                c.pos = 0;
+                return true;
+            }
             ++got;
         }
         if (rc != SQLITE_DONE) {
@@ -181,7 +215,13 @@ bool FileInstance::step(int dir) {
             readFailed_ = true;
             return false;
         }
-        if (c.n == 0) return false;
+        if (c.n == 0) {
+            if (c.misfit.empty()) return false; // the end of the file
+            // A value that does not fit its field: the walk can't go past it.
+            errors().report(Msg::RetrievalFailed, args(name(), c.misfit));
+            readFailed_ = true;
+            return false;
+        }
     }
     const std::size_t size = layout_.structSize;
     std::memcpy(buffer_, c.images.data() + c.pos * size, size);
@@ -198,6 +238,7 @@ bool FileInstance::reread() {
     if (!usable() || !storage_->db) return false;
     Storage& s = *storage_;
     int rc = SQLITE_DONE;
+    std::string e;
     if (row_ != 0) {
         sqlite3_stmt* st = s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
         if (st) {
@@ -205,16 +246,20 @@ bool FileInstance::reread() {
             sqlite3_bind_int64(st, 1, row_);
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
-                readRow(st, layout_, buffer_, row_, rev_);
-                return true;
+                std::string e;
+                if (readInto(s, layout_, st, buffer_, row_, rev_, e)) return true;
+                errors().report(Msg::RetrievalFailed, args(name(), e));
+                return false;
             }
+            if (rc != SQLITE_DONE) e = sql::errorText(s.db, rc);
+        } else {
+            e = sql::errorText(s.db, rc);
         }
     }
     if (rc == SQLITE_DONE)
         errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
     else
-        errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
-                        args(name(), sql::errorText(s.db, rc)));
+        errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), e));
     return false;
 }
 

@@ -8,18 +8,18 @@
 
 namespace tolvera::engine {
 
-int setupConnection(sqlite3* db) {
+int setupConnection(sqlite3* db, int lockWaitMs) {
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kLockRecoveryMs);
-    sql::exec(db, kNormalCache);
+    sqlite3_busy_timeout(db, lockWaitMs);
     return sql::registerCollation(db);
 }
 
-// Creates the table and its keys, unless another station or program has
-// just done so (the caller checks the structure afterwards).
-int createSchema(sqlite3* db, const sql::LayoutSql& q) {
+int createSchema(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
     int rc = sql::exec(db, "BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc);
+        return rc;
+    }
     {
         sql::Stmt t(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
         if (t.ok()) {
@@ -34,12 +34,23 @@ int createSchema(sqlite3* db, const sql::LayoutSql& q) {
     for (const auto& [name, ddl] : q.createIndexes())
         if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
     if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
-    if (rc != SQLITE_OK) sql::exec(db, "ROLLBACK");
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc); // before the rollback resets it
+        sql::exec(db, "ROLLBACK");
+    }
     return rc;
 }
 
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     StructureCheck c;
+    // SQLite's message for the failing statement, read before the end of the
+    // read transaction resets it.
+    auto failed = [&](int rc) {
+        c.outcome = StructureCheck::Failed;
+        c.rc = rc;
+        c.detail = sql::errorText(db, rc);
+        return c;
+    };
     // One read transaction, so that every look sees the same schema: a table
     // created by another station between two of them would otherwise look
     // like a file of another structure.
@@ -49,17 +60,18 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
         ~Snapshot() { if (open) sql::exec(db, "COMMIT"); }
     } snapshot{db};
     sql::Stmt info(db, "SELECT name, upper(type) FROM pragma_table_info(?1)");
-    if (!info.ok()) { c.outcome = StructureCheck::Failed; c.rc = info.prepareCode(); return c; }
+    if (!info.ok()) return failed(info.prepareCode());
     sqlite3_bind_text(info, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
     std::vector<std::pair<std::string, std::string>> have;
     int rc;
     while ((rc = sqlite3_step(info)) == SQLITE_ROW)
         have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)), reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
-    if (rc != SQLITE_DONE) { c.outcome = StructureCheck::Failed; c.rc = rc; return c; }
+    if (rc != SQLITE_DONE) return failed(rc);
 
     if (have.empty()) {
         sql::Stmt tables(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-        if (!tables.ok() || sqlite3_step(tables) != SQLITE_ROW) { c.outcome = StructureCheck::Failed; c.rc = sqlite3_errcode(db); return c; }
+        if (!tables.ok()) return failed(tables.prepareCode());
+        if ((rc = sqlite3_step(tables)) != SQLITE_ROW) return failed(rc);
         if (sqlite3_column_int(tables, 0) == 0) { c.outcome = StructureCheck::Missing; return c; }
         c.outcome = StructureCheck::Invalid;
         c.detail = "no table " + q.layout().label;
@@ -87,12 +99,12 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     }
 
     sql::Stmt idx(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
-    if (!idx.ok()) { c.outcome = StructureCheck::Failed; c.rc = idx.prepareCode(); return c; }
+    if (!idx.ok()) return failed(idx.prepareCode());
     sqlite3_bind_text(idx, 1, q.layout().label.c_str(), -1, SQLITE_TRANSIENT);
     std::map<std::string, std::string> haveIdx;
     while ((rc = sqlite3_step(idx)) == SQLITE_ROW)
         haveIdx[reinterpret_cast<const char*>(sqlite3_column_text(idx, 0))] = reinterpret_cast<const char*>(sqlite3_column_text(idx, 1));
-    if (rc != SQLITE_DONE) { c.outcome = StructureCheck::Failed; c.rc = rc; return c; }
+    if (rc != SQLITE_DONE) return failed(rc);
     auto wantIdx = q.createIndexes();
     bool same = haveIdx.size() == wantIdx.size();
     for (const auto& [name, ddl] : wantIdx) {
@@ -103,10 +115,12 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     return c;
 }
 
-// Drops whatever indexes the table has and builds the layout's keys again.
-int rebuildKeys(sqlite3* db, const sql::LayoutSql& q) {
+int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
     int rc = sql::exec(db, "BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc);
+        return rc;
+    }
     std::vector<std::string> names;
     {
         sql::Stmt idx(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
@@ -121,7 +135,10 @@ int rebuildKeys(sqlite3* db, const sql::LayoutSql& q) {
     for (const auto& [name, ddl] : q.createIndexes())
         if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
     if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
-    if (rc != SQLITE_OK) sql::exec(db, "ROLLBACK");
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc);
+        sql::exec(db, "ROLLBACK");
+    }
     return rc;
 }
 

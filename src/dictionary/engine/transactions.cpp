@@ -17,11 +17,17 @@ WriteScope::WriteScope(Storage& s) : s_(s), joined_(s.explicitTx) {
         }
         return;
     }
+    if (s.snapshotTx) {
+        // A write would turn the snapshot's read into a write of its own.
+        rc = SQLITE_MISUSE;
+        err = kSnapshotOpen;
+        return;
+    }
     sqlite3_busy_timeout(s.db, kTransactionWaitMs);
     rc = sql::exec(s.db, "BEGIN IMMEDIATE");
-    sqlite3_busy_timeout(s.db, kLockRecoveryMs);
     open_ = rc == SQLITE_OK;
     if (!open_) err = sql::errorText(s.db, rc);
+    sqlite3_busy_timeout(s.db, kLockRecoveryMs);
 }
 
 bool WriteScope::commit() {
@@ -55,10 +61,12 @@ bool FileInstance::beginTransaction() {
     std::string e;
     if (!s.db) e = kNotKeyed;
     else if (s.explicitTx) e = kTransactionOpen;
+    else if (s.snapshotTx) e = kSnapshotOpen;
     else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
     else {
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
         int rc = sql::exec(s.db, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) e = sql::errorText(s.db, rc);
         sqlite3_busy_timeout(s.db, kLockRecoveryMs);
         if (rc == SQLITE_OK) {
             s.explicitTx = true;
@@ -67,7 +75,6 @@ bool FileInstance::beginTransaction() {
             sql::exec(s.db, kLargeCache);
             return true;
         }
-        e = sql::errorText(s.db, rc);
     }
     errors().report(Msg::TransactionCancelled, args(name(), e));
     return false;

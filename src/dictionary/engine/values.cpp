@@ -1,6 +1,8 @@
 // Values between a record buffer and SQLite: binding fields and keys,
-// reading a result row, and the check of a buffer before it is stored.
-#include <algorithm>
+// reading a result row with the check of every value against its field, and
+// the check of a buffer before it is stored.
+#include <cstdint>
+#include <optional>
 
 #include "dictionary/engine/file_state.h"
 #include "dictionary/record_access.h"
@@ -17,23 +19,63 @@ bool isAscii(const unsigned char* p, int n) {
     return true;
 }
 
-// UTF-8 from the file into a Windows-1250 field. What we write always
-// converts back; a character put there by another program that Windows-1250
-// cannot hold reads as '?'.
-void putText(void* rec, const FieldDesc& f, const unsigned char* p, int n) {
-    std::string_view s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-    if (isAscii(p, n)) { setText(rec, f, s); return; }
-    if (auto c = toCp1250(s)) { setText(rec, f, *c); return; }
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        len = std::min(len, s.size() - i);
-        auto one = toCp1250(s.substr(i, len));
-        out += one && one->size() == 1 ? (*one)[0] : '?';
-        i += len;
+// What a value of another program's making is, for the message that refuses it.
+std::string shownValue(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_NULL: return "NULL";
+    case SQLITE_BLOB: return "a blob of " + std::to_string(sqlite3_column_bytes(s, i)) + " bytes";
+    case SQLITE_TEXT: {
+        std::string t(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        if (t.size() > 40) t = t.substr(0, 40) + "...";
+        return "'" + t + "'";
     }
-    setText(rec, f, out);
+    default: return reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    }
+}
+
+// Why the value in column `i` does not fit the field `f` ("" when it does);
+// a fitting value is stored in the record.
+std::string putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
+    const int type = sqlite3_column_type(s, i);
+    if (isText(f)) {
+        if (type != SQLITE_TEXT) return "is not a text";
+        const auto* p = sqlite3_column_text(s, i);
+        int n = sqlite3_column_bytes(s, i);
+        while (n > 0 && p[n - 1] == ' ') --n; // trailing blanks are not significant
+        std::string_view v(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+        std::optional<std::string> converted;
+        if (!isAscii(p, n)) {
+            std::string bad;
+            converted = toCp1250(v, &bad);
+            if (!converted) return "holds a character that Windows-1250 does not have (" + bad + ")";
+            v = *converted;
+        }
+        if (v.size() > f.capacity) return "is longer than its " + std::to_string(f.capacity) + " characters";
+        if (v.find('\0') != std::string_view::npos) return "holds a character that Windows-1250 does not have (NUL)";
+        setText(rec, f, v);
+        return {};
+    }
+    if (type != SQLITE_INTEGER) return "is not a whole number";
+    const std::int64_t v = sqlite3_column_int64(s, i);
+    static const std::int64_t lastDay = Date::fromYmd(9999, 12, 31)->dayNumber();
+    switch (f.kind) {
+    case FieldKind::Long:
+        if (v < INT32_MIN || v > INT32_MAX) return "does not fit a LONG";
+        break;
+    case FieldKind::Byte:
+        if (v < 0 || v > 255) return "does not fit a BYTE";
+        break;
+    case FieldKind::Date:
+        if (v < 0 || v > lastDay) return "is not a date";
+        break;
+    case FieldKind::Decimal:
+        if (!Decimal::fromCents(v).fits(f.capacity))
+            return "does not fit its " + std::to_string(f.capacity) + " digits (in hundredths)";
+        break;
+    default: break;
+    }
+    setInt(rec, f, v);
+    return {};
 }
 
 // Bytes that Windows-1250 leaves undefined.
@@ -70,15 +112,26 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
     return idx;
 }
 
-void readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev) {
+bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why) {
     const int n = static_cast<int>(l.fields.size());
-    for (int i = 0; i < n; ++i) {
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
-        if (isText(f)) putText(rec, f, sqlite3_column_text(s, i), sqlite3_column_bytes(s, i));
-        else setInt(rec, f, sqlite3_column_int64(s, i));
-    }
     row = sqlite3_column_int64(s, n);
     rev = sqlite3_column_int64(s, n + 1);
+    for (int i = 0; i < n; ++i) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
+        std::string misfit = putValue(s, i, rec, f);
+        if (misfit.empty()) continue;
+        // The record by its row and its primary key as stored, the field by its name.
+        std::string record = "record " + std::to_string(row);
+        if (int pk = l.primaryKey(); pk >= 0) {
+            std::string keyText;
+            for (int c : l.keys[static_cast<std::size_t>(pk)].components)
+                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shownValue(s, c);
+            record += " (" + keyText + ")";
+        }
+        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfit + " (0)";
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

@@ -18,6 +18,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
+#include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 
 namespace tolvera::kit {
@@ -175,11 +176,15 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         if (t.locator.kind == Locator::Kind::Entry) {
             entry = new QLineEdit(page);
             Picture pic = Picture::parse(t.locator.picture);
-            entry->setMaxLength(pic.width());
+            limitEntry(entry, pic, pic.width());
             entry->setMaximumWidth(fontMetrics().averageCharWidth() * (pic.width() + 3) + 12);
             entry->setObjectName(qs("locator" + std::to_string(locators_.size())));
             row->addWidget(entry);
-            onAccepted(entry, [this, entry] { locate(entry->text()); });
+            // (not once the window has ended: closing it takes the cursor
+            // out of a changed entry after its files are closed)
+            onAccepted(entry, [this, entry] {
+                if (!isFinished()) locate(entry->text());
+            });
         }
         row->addStretch();
         locators_.push_back(entry);
@@ -369,7 +374,7 @@ void BrowseWindow::locate(const QString& text) {
     Picture pic = Picture::parse(t.locator.picture.empty() ? defaultPicture(f) : t.locator.picture);
     std::string err;
     if (!readEntry(file_->buffer(), f, pic, text, &err)) {
-        errors().notify(err);
+        errors().notify(fieldMessage(t.caption, err));
         return;
     }
     list_->setCurrentRowIndex(model_->locate(1));

@@ -36,7 +36,7 @@ struct BrowseTab {
 struct BrowseColumn {
     std::string heading;
     std::string field;   // "DA_NAD"
-    std::string picture; // empty: the field's default
+    std::string picture; // empty: the field's default; "s20" on a longer text shows its first 20
     std::string group;   // a heading over several columns ("Banka 1")
     int chars = 0;       // width in characters; 0: the picture's
 };

@@ -61,14 +61,31 @@ QString entryText(const void* rec, const FieldDesc& f, const Picture& pic) {
     }
 }
 
+std::string promptName(std::string_view prompt) {
+    std::string out;
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        if (prompt[i] == '&' && i + 1 < prompt.size()) ++i; // "&&" stands for "&"
+        out += prompt[i];
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ':')) out.pop_back();
+    while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+    return out;
+}
+
+std::string fieldMessage(std::string_view prompt, const std::string& text) {
+    const std::string name = promptName(prompt);
+    return name.empty() ? text : "Polje „" + name + "“: " + text;
+}
+
 bool readEntry(void* rec, const FieldDesc& f, const Picture& pic, const QString& text, std::string* error) {
     const std::string utf8 = text.trimmed().toStdString();
     switch (f.kind) {
     case FieldKind::String:
     case FieldKind::CString: {
+        // A line break of a multi-line box is stored as one character, as
+        // the box and its limit count it (a CR LF stored earlier reads as one).
         QString t = text;
-        // Multi-line boxes keep their line breaks as CR LF.
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         std::string bad;
         auto cp = toCp1250(t.toStdString(), &bad);
         if (!cp) {

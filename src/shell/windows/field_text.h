@@ -19,6 +19,12 @@ std::string defaultPicture(const FieldDesc& f);
 QString cellText(const void* rec, const FieldDesc& f, const Picture& pic);
 // An entry's text: the whole value, numbers without padding.
 QString entryText(const void* rec, const FieldDesc& f, const Picture& pic);
+// A field as messages name it: its prompt without the "&" of its letter and
+// without the closing colon ("&Šifra:" -> "Šifra").
+std::string promptName(std::string_view prompt);
+// A message about what was entered into a field, naming the field.
+std::string fieldMessage(std::string_view prompt, const std::string& text);
+
 // Reads an entry's text into the field. A text longer than the field is
 // cut to the field, as the record layouts do; anything else that doesn't
 // fit is refused with a Bosnian message in `error` and nothing is stored.

@@ -22,6 +22,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
+#include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 
 namespace tolvera::kit {
@@ -60,7 +61,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     switch (c.kind) {
     case ControlKind::Entry: {
         auto* e = new QLineEdit(page);
-        e->setMaxLength(b.chars);
+        limitEntry(e, b.picture, b.chars);
         int w = fontMetrics().averageCharWidth() * (std::min(b.chars, 60) + 2) + 12;
         e->setMinimumWidth(std::min(w, 420));
         return e;
@@ -68,6 +69,7 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Text: {
         auto* t = new QPlainTextEdit(page);
         t->setTabChangesFocus(true);
+        limitText(t, std::min<int>(b.chars, static_cast<int>(b.field->capacity)));
         t->setFixedHeight(fontMetrics().lineSpacing() * (c.lines > 0 ? c.lines : 3) + 12);
         t->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
         return t;
@@ -111,7 +113,10 @@ void FormWindow::build() {
             if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
             const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
             Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
-            Bound b{&f, c.field, pic, c.kind, nullptr, c.chars > 0 ? c.chars : pic.width()};
+            // A control without a prompt of its own is named by the one
+            // before it on its row.
+            const std::string prompt = !c.prompt.empty() || !c.beside || bound_.empty() ? c.prompt : bound_.back().prompt;
+            Bound b{&f, c.field, pic, c.kind, nullptr, c.chars > 0 ? c.chars : pic.width(), prompt};
             QWidget* w = makeControl(c, b, page);
             w->setObjectName(qs(c.field));
             if (!c.tip.empty()) w->setToolTip(qs(c.tip)), w->setStatusTip(qs(c.tip));
@@ -135,8 +140,6 @@ void FormWindow::build() {
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
                         dots->setObjectName(qs(c.field + "_list"));
-                        // Tab reaches it; Enter and the arrows go on to the next field.
-                        dots->setProperty("navigatorSkips", true);
                         dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
                         box->addWidget(dots);
                         const Lookup copy = *lk;
@@ -145,16 +148,6 @@ void FormWindow::build() {
                     if (!lk->nameField.empty()) {
                         auto* d = new QLabel(page);
                         d->setObjectName(qs(c.field + "_name"));
-                        // Room for the whole name, so the form opens wide enough.
-                        if (FileInstance* t = station().find(lk->file)) {
-                            if (const int ni = t->layout().fieldIndex(lk->nameField); ni >= 0) {
-                                const int chars = std::min<int>(t->layout().fields[static_cast<std::size_t>(ni)].capacity, 40);
-                                // Letters of names are wider than the font's average character.
-                                const int perChar = std::max(fontMetrics().averageCharWidth(),
-                                                             fontMetrics().horizontalAdvance(QLatin1Char('n')));
-                                d->setMinimumWidth(perChar * chars);
-                            }
-                        }
                         box->addWidget(d, 1);
                         displays_[c.field] = d;
                     }
@@ -355,18 +348,20 @@ bool FormWindow::takeAll() {
         bool ok = true;
         switch (b.kind) {
         case ControlKind::Entry:
+            // (an entry wider than its field gives the field its first
+            // characters, as the record layouts take a longer text)
             ok = readEntry(rec, *b.field, b.picture, valueText(b), &err);
             break;
         case ControlKind::Text: {
+            // Longer than the box takes (put there by the program, not
+            // typed): refused rather than cut.
             QString text = valueText(b);
-            ok = readEntry(rec, *b.field, b.picture, text, &err);
-            if (ok) {
-                QString crlf = text;
-                crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
-                if (static_cast<int>(toCp1250(crlf.toStdString()).value_or("").size()) > b.chars) {
-                    err = "Tekst ne može imati više od " + std::to_string(b.chars) + " znakova.";
-                    ok = false;
-                }
+            const int limit = std::min<int>(b.chars, static_cast<int>(b.field->capacity));
+            if (text.size() > limit) {
+                err = "Tekst ne može imati više od " + std::to_string(limit) + " znakova.";
+                ok = false;
+            } else {
+                ok = readEntry(rec, *b.field, b.picture, text, &err);
             }
             break;
         }
@@ -380,7 +375,7 @@ bool FormWindow::takeAll() {
         case ControlKind::Display: break;
         }
         if (!ok) {
-            errors().notify(err);
+            errors().notify(fieldMessage(b.prompt, err));
             for (QWidget* p = b.widget->parentWidget(); p; p = p->parentWidget())
                 if (int i = tabs_->indexOf(p); i >= 0) tabs_->setCurrentIndex(i);
             b.widget->setFocus();
@@ -487,7 +482,7 @@ void FormWindow::lookup(const Lookup& l, bool always) {
     if (!b || !t) return;
     std::string err;
     if (!readEntry(file_->buffer(), *b->field, b->picture, valueText(*b), &err)) {
-        errors().notify(err);
+        errors().notify(fieldMessage(b->prompt, err));
         b->widget->setFocus();
         return;
     }

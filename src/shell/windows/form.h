@@ -128,6 +128,7 @@ private:
         ControlKind kind;
         QWidget* widget;
         int chars;
+        std::string prompt; // names the field in messages
     };
     void build();
     QWidget* makeControl(const FormControl& c, Bound& b, QWidget* page);

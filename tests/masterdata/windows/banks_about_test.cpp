@@ -19,25 +19,11 @@ using namespace kit;
 
 class Banks : public WindowTest {
 protected:
-    template <class W>
-    W* open(Request rq = Request::None) {
-        auto t = newThread();
-        auto* w = new W(t);
-        t->station->request = rq;
-        w->open();
-        settle();
-        return w;
-    }
     static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
-    static QStringList headings(BrowseWindow* b) {
-        QStringList h;
-        for (int c = 0; c < b->model()->columnCount(); ++c) h << b->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        return h;
-    }
 };
 
 TEST_F(Banks, PartnerBanksNumberFromOneTitleByActionAndSortByGiroAccount) {
-    auto* b = open<BrowseBANKE1>();
+    auto* b = openOnNewStation<BrowseBANKE1>();
     EXPECT_EQ(b->windowTitle(), "Banke dobavljača");
     ASSERT_EQ(b->tabs()->count(), 3);
     EXPECT_EQ(b->tabs()->tabText(2), "&Žiro račun");
@@ -74,12 +60,12 @@ TEST_F(Banks, PartnerBanksNumberFromOneTitleByActionAndSortByGiroAccount) {
     settle();
     EXPECT_EQ(b->model()->index(0, 4).data().toString(), "1610000000000000");
 
-    // The text box keeps its lines.
+    // The text box keeps its lines, a line break as one character.
     auto& d = data().BAN1;
     d.open();
     d.BA1_SIB = 1;
     ASSERT_TRUE(d.fetch(BANKE1::KeyBA1_SIB));
-    EXPECT_EQ(d.BA1_NBA.str(), "Banka\r\nd.d.");
+    EXPECT_EQ(d.BA1_NBA.str(), "Banka\nd.d.");
     d.close();
 
     b->list()->setCurrentRowIndex(0);
@@ -104,7 +90,7 @@ TEST_F(Banks, CompanyBanksShowTheFourteenthOnTheFormOnly) {
     d.BA_ZIR13 = "14";
     ASSERT_TRUE(d.insert());
     d.close();
-    auto* b = open<BrowseBANKE>();
+    auto* b = openOnNewStation<BrowseBANKE>();
     EXPECT_EQ(b->windowTitle(), "Banke preduzeća");
     QStringList h = headings(b);
     ASSERT_EQ(h.size(), 27);

@@ -125,6 +125,7 @@ TEST_F(ChildWindows, CtrlF4OnAChangedFormAsksAsItsCancelDoes) {
     FormWindow* f = form(countries);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(active(), f->frameWidget());
+    f->control("DA_NAD")->setFocus();
     type(f, "Norveska");
     sink.sink.answers = {Button::Cancel};
     key(frame.get(), Qt::Key_F4, Qt::ControlModifier);

@@ -52,25 +52,6 @@ protected:
         f.close();
         return ok;
     }
-    template <class W>
-    W* openBrowse(Request rq = Request::None, Response* got = nullptr) {
-        auto t = kit::newThread();
-        auto* w = new W(t);
-        t->station->request = rq;
-        w->open([got](Response r) {
-            if (got) *got = r;
-        });
-        settle();
-        return w;
-    }
-    static QString cell(BrowseWindow* b, int row, int col) {
-        return b->model()->index(row, col).data().toString();
-    }
-    static QStringList column(BrowseWindow* b, int col) {
-        QStringList out;
-        for (int r = 0; r < b->model()->rowCount(); ++r) out << cell(b, r, col);
-        return out;
-    }
     static int highlighted(BrowseWindow* b) { return b->list()->currentRowIndex(); }
     // The form a browse has open.
     static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
@@ -90,7 +71,7 @@ TEST_F(Geography, SwitchingTabsResortsAndTheNameLocatorFindsTheFirstAtOrAfter) {
     addCountry(3, "Čile");
     addCountry(4, "Bosna i Hercegovina", "BIH");
     addCountry(5, "Crna Gora");
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     EXPECT_EQ(b->windowTitle(), "Države");
     ASSERT_EQ(b->tabs()->count(), 2);
     EXPECT_EQ(b->tabs()->tabText(0), "Šifra države");
@@ -128,7 +109,7 @@ TEST_F(Geography, SwitchingTabsResortsAndTheNameLocatorFindsTheFirstAtOrAfter) {
 
 TEST_F(Geography, DeleteAsksAndNoKeepsYesDeletesAndHighlightsANeighbour) {
     for (int c = 1; c <= 4; ++c) addCountry(c, "Zemlja " + std::to_string(c));
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     b->list()->setFocus();
     b->list()->setCurrentRowIndex(1);
     sink.sink.answers = {Button::No};
@@ -158,13 +139,13 @@ TEST_F(Geography, DeleteAsksAndNoKeepsYesDeletesAndHighlightsANeighbour) {
 TEST_F(Geography, SelectButtonOnlyWhenSelectingAndPickingReturnsTheRecord) {
     addCountry(1, "Albanija");
     addCountry(2, "Bosna i Hercegovina");
-    auto* fromMenu = openBrowse<BrowseDRZAVE>();
+    auto* fromMenu = openOnNewStation<BrowseDRZAVE>();
     ASSERT_NE(fromMenu->selectButton(), nullptr);
     EXPECT_EQ(fromMenu->selectButton()->text(), "&Izbor");
     EXPECT_FALSE(fromMenu->selectButton()->isVisible());
 
     Response got = Response::None;
-    auto* sel = openBrowse<BrowseDRZAVE>(Request::Select, &got);
+    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     EXPECT_TRUE(sel->selectButton()->isVisible());
     Station& st = sel->st();
     sel->list()->setCurrentRowIndex(1);
@@ -174,14 +155,14 @@ TEST_F(Geography, SelectButtonOnlyWhenSelectingAndPickingReturnsTheRecord) {
     EXPECT_EQ(st.DRZ.DA_DRZ, 2);
 
     // The close button cancels a selection and completes a browse of its own.
-    auto* sel2 = openBrowse<BrowseDRZAVE>(Request::Select, &got);
+    auto* sel2 = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     sel2->closeButton()->click();
     settle();
     EXPECT_EQ(got, Response::Cancelled);
 }
 
 TEST_F(Geography, InsertReservesTheNextCodeAndCancelLeavesNothing) {
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     // Empty file: the first code is 1.
     b->insertButton()->click();
     settle();
@@ -234,7 +215,7 @@ TEST_F(Geography, InsertReservesTheNextCodeAndCancelLeavesNothing) {
 TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
     addCountry(1, "Albanija");
     addCountry(2, "Bosna");
-    auto* b = openBrowse<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     b->list()->setFocus();
     b->list()->setCurrentRowIndex(0);
     key(b->list(), Qt::Key_Return, Qt::ControlModifier); // Ctrl+Enter changes
@@ -272,7 +253,7 @@ TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
 
 TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {
     addCountry(1, "Albanija");
-    auto* b = openBrowse<BrowseDRZAVE>(Request::View);
+    auto* b = openOnNewStation<BrowseDRZAVE>(Request::View);
     EXPECT_FALSE(b->insertButton()->isEnabled());
     EXPECT_FALSE(b->changeButton()->isEnabled());
     EXPECT_FALSE(b->deleteButton()->isEnabled());
@@ -285,7 +266,7 @@ TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {
 }
 
 TEST_F(Geography, MunicipalityCancelAsksSaveRecordAndTheNameKeepsTwentyCharacters) {
-    auto* b = openBrowse<BrowseOPSTIN>();
+    auto* b = openOnNewStation<BrowseOPSTIN>();
     EXPECT_EQ(b->windowTitle(), "Opštine");
     EXPECT_EQ(b->tabs()->count(), 1); // no name order
     EXPECT_EQ(b->insertButton()->text(), "&Unos");
@@ -320,7 +301,7 @@ TEST_F(Geography, MunicipalityCancelAsksSaveRecordAndTheNameKeepsTwentyCharacter
 }
 
 TEST_F(Geography, HistoryKeyBringsBackTheLastSavedValue) {
-    auto* b = openBrowse<BrowseREGIJE>();
+    auto* b = openOnNewStation<BrowseREGIJE>();
     b->insertButton()->click();
     settle();
     FormWindow* f = form(b);
@@ -395,12 +376,12 @@ TEST_F(Geography, TwoCountryWindowsFromTheMenuAreIndependent) {
 }
 
 TEST_F(Geography, AWindowMovedAndClosedReopensAtTheSamePlace) {
-    auto* b = openBrowse<BrowseREGIJE>();
+    auto* b = openOnNewStation<BrowseREGIJE>();
     b->frameWidget()->move(37, 41);
     b->frameWidget()->resize(500, 333);
     b->closeButton()->click();
     settle();
-    auto* again = openBrowse<BrowseREGIJE>();
+    auto* again = openOnNewStation<BrowseREGIJE>();
     EXPECT_EQ(again->frameWidget()->pos(), QPoint(37, 41));
     EXPECT_EQ(again->frameWidget()->size(), QSize(500, 333));
 }

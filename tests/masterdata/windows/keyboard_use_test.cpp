@@ -27,17 +27,6 @@ protected:
         registerMasterdataWindows();
         WindowTest::SetUp();
     }
-    template <class W>
-    W* open(Request rq = Request::None, Response* got = nullptr) {
-        auto t = newThread();
-        auto* w = new W(t);
-        t->station->request = rq;
-        w->open([got](Response r) {
-            if (got) *got = r;
-        });
-        settle();
-        return w;
-    }
     static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
     void iniSection(const std::string& text) {
         std::ofstream(dir.path() / "Tolvera1.INI", std::ios::app) << text;
@@ -68,7 +57,7 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
     // Placed narrow last time: the tabs still all show, and the cursor is
     // in the first field, not on the tab bar's arrows.
     iniSection("[UpdateBANKE1]\nMaximize=No\nMinimize=No\nXPos=10\nYPos=10\nWidth=250\nHeight=300\n");
-    auto* b = open<BrowseBANKE1>();
+    auto* b = openOnNewStation<BrowseBANKE1>();
     b->list()->setFocus();
     key(b->list(), Qt::Key_Insert);
     FormWindow* f = form(b);
@@ -88,7 +77,7 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
 }
 
 TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPick) {
-    auto* b = open<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     b->list()->setFocus();
     key(b->list(), Qt::Key_Insert);
     FormWindow* f = form(b);
@@ -116,7 +105,7 @@ TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPi
     EXPECT_TRUE(windowsOf<BrowseDRZAVE>().empty());
     addCountries(2);
     Response got = Response::None;
-    auto* list = open<BrowseDRZAVE>(Request::Select, &got);
+    auto* list = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     list->list()->setFocus();
     key(list->list(), Qt::Key_Escape);
     EXPECT_TRUE(ended(list));
@@ -125,8 +114,8 @@ TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPi
 
 TEST_F(KeyboardUse, AWindowBlockedByItsFormHandsTheActivationToTheForm) {
     addCountries(3);
-    auto* a = open<BrowseDRZAVE>();
-    auto* other = open<BrowseREGIJE>();
+    auto* a = openOnNewStation<BrowseDRZAVE>();
+    auto* other = openOnNewStation<BrowseREGIJE>();
     a->changeButton()->click();
     settle();
     FormWindow* f = form(a);
@@ -155,12 +144,12 @@ TEST_F(KeyboardUse, AWindowBlockedByItsFormHandsTheActivationToTheForm) {
 
 TEST_F(KeyboardUse, WindowsOpenAtTheirSizeInsideTheFrameWithTextsWhole) {
     // A wide list opens as wide as it is declared.
-    auto* banks = open<BrowseBANKE1>();
+    auto* banks = openOnNewStation<BrowseBANKE1>();
     EXPECT_GE(banks->width(), 760);
     // A place outside the frame (placed when the frame was larger) is
     // pulled back inside it.
     iniSection("[BrowseREGIJE]\nMaximize=No\nMinimize=No\nXPos=3000\nYPos=2000\nWidth=500\nHeight=300\n");
-    auto* regions = open<BrowseREGIJE>();
+    auto* regions = openOnNewStation<BrowseREGIJE>();
     const QRect room = frame->mdiArea()->viewport()->rect();
     EXPECT_TRUE(room.contains(regions->frameWidget()->geometry())) << regions->frameWidget()->geometry().x();
     EXPECT_EQ(regions->frameWidget()->size(), QSize(500, 300));
@@ -171,7 +160,7 @@ TEST_F(KeyboardUse, WindowsOpenAtTheirSizeInsideTheFrameWithTextsWhole) {
 
 TEST_F(KeyboardUse, TheScrollBarIsFullWhenEverythingIsInSight) {
     addCountries(2);
-    auto* b = open<BrowseDRZAVE>();
+    auto* b = openOnNewStation<BrowseDRZAVE>();
     ASSERT_NE(bar(b), nullptr);
     EXPECT_EQ(bar(b)->maximum(), 0);
     auto& d = data().DRZ;

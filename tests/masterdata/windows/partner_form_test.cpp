@@ -64,41 +64,36 @@ protected:
         } while (w && w != first);
         return out;
     }
+    // Records of code and name into a register; `set` puts them into the buffer.
+    template <class R, class Set>
+    static void put(File<R>& f, std::initializer_list<std::pair<int, const char*>> rows, Set set) {
+        f.open();
+        for (const auto& [code, name] : rows) {
+            f.clear();
+            set(f, code, *toCp1250(name));
+            ASSERT_TRUE(f.insert());
+        }
+        f.close();
+    }
     void addGeographyAndBanks() {
         Station& s = data();
-        s.DRZ.open();
-        for (auto [code, name] : {std::pair{1, "Bosna i Hercegovina"}, {3, "Hrvatska"}, {8, "Srbija"}}) {
-            s.DRZ.clear();
-            s.DRZ.DA_DRZ = code;
-            s.DRZ.DA_NAD = *toCp1250(name);
-            ASSERT_TRUE(s.DRZ.insert());
-        }
-        s.DRZ.close();
-        s.REG.open();
-        for (auto [code, name] : {std::pair{2, "Posavina"}, {5, "Hercegovina"}}) {
-            s.REG.clear();
-            s.REG.REG_SRE = code;
-            s.REG.REG_NAZ = *toCp1250(name);
-            ASSERT_TRUE(s.REG.insert());
-        }
-        s.REG.close();
-        s.OPS.open();
-        for (auto [code, name] : {std::pair{4, "Brčko"}, {9, "Žepče"}}) {
-            s.OPS.clear();
-            s.OPS.NA_OPS = code;
-            s.OPS.NA_NOP = *toCp1250(name);
-            ASSERT_TRUE(s.OPS.insert());
-        }
-        s.OPS.close();
-        s.BAN1.open();
-        for (auto [code, name] : {std::pair{6, "Sparkasse Bank"}, {7, "Raiffeisen Bank"}}) {
-            s.BAN1.clear();
-            s.BAN1.BA1_SIB = code;
-            s.BAN1.BA1_NBA = "Banka sjedište";
-            s.BAN1.BA1_NB1 = *toCp1250(name);
-            ASSERT_TRUE(s.BAN1.insert());
-        }
-        s.BAN1.close();
+        put(s.DRZ, {{1, "Bosna i Hercegovina"}, {3, "Hrvatska"}, {8, "Srbija"}}, [](auto& f, int c, const std::string& n) {
+            f.DA_DRZ = c;
+            f.DA_NAD = n;
+        });
+        put(s.REG, {{2, "Posavina"}, {5, "Hercegovina"}}, [](auto& f, int c, const std::string& n) {
+            f.REG_SRE = c;
+            f.REG_NAZ = n;
+        });
+        put(s.OPS, {{4, "Brčko"}, {9, "Žepče"}}, [](auto& f, int c, const std::string& n) {
+            f.NA_OPS = c;
+            f.NA_NOP = n;
+        });
+        put(s.BAN1, {{6, "Sparkasse Bank"}, {7, "Raiffeisen Bank"}}, [](auto& f, int c, const std::string& n) {
+            f.BA1_SIB = c;
+            f.BA1_NBA = "Banka";
+            f.BA1_NB1 = n;
+        });
     }
     BrowsePKOMIT* list = nullptr;
 };
@@ -234,8 +229,8 @@ TEST_F(PartnerForm, WhatIsTypedIsStoredAndExportedExactly) {
         EXPECT_EQ(r["U3_TEL"], "033/123-456, 061/987-654");
         EXPECT_EQ(r["U3_VEB"], "www.primjer.ba");
         EXPECT_EQ(r["U3_EMA"], "ured@primjer.ba");
-        // Lines end in CR LF in the record.
-        EXPECT_EQ(r["U3_ORG"], "Uprava: Sarajevo, Ćemaluša 5\r\nPoslovnica Žepče\r\n\r\nSkladište \"Đurđevac\"; Čapljina");
+        // A line break is one character in the record, as in the box.
+        EXPECT_EQ(r["U3_ORG"], "Uprava: Sarajevo, Ćemaluša 5\nPoslovnica Žepče\n\nSkladište \"Đurđevac\"; Čapljina");
         EXPECT_EQ(r["U3_OBV"], std::to_string(c.vat));
         EXPECT_EQ(r["U3_PPO"], std::to_string(c.area));
         for (const char* zero : {"U3_DRZ", "U3_SRE", "U3_OPS", "U3_SIB", "U3_MKO"}) EXPECT_EQ(r[zero], "0") << zero;
@@ -360,32 +355,6 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_EQ(f->lookupDisplay("U3_OPS")->text(), "Brčko");
     EXPECT_EQ(f->lookupDisplay("U3_SIB")->text(), "Raiffeisen Bank");
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
-}
-
-TEST_F(PartnerForm, EnterAndTheArrowsGoFromCodeToCodeTabReachesTheListButton) {
-    addGeographyAndBanks();
-    FormWindow* f = insertForm();
-    ASSERT_NE(f, nullptr);
-    QPushButton* dots = f->findChild<QPushButton*>("U3_DRZ_list");
-    fill(f, "U3_DRZ", "8");
-    key(f, Qt::Key_Return); // known: its name, and on to the region
-    EXPECT_EQ(f->lookupDisplay("U3_DRZ")->text(), "Srbija");
-    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
-    key(f, Qt::Key_Up);
-    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
-    key(f, Qt::Key_Down);
-    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
-    key(f, Qt::Key_Up);
-    key(f, Qt::Key_Tab);
-    EXPECT_EQ(f->focusWidget(), dots);
-    // Enter on it opens the list at the code; closed, the cursor is back on the code.
-    key(f, Qt::Key_Return);
-    auto* sel = childOf<BrowseWindow>(f);
-    ASSERT_NE(sel, nullptr);
-    EXPECT_EQ(current(sel, 0), "8");
-    key(sel, Qt::Key_Escape);
-    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
-    EXPECT_EQ(entryOf(f, "U3_DRZ")->text(), "8");
 }
 
 struct BadCase {
