@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_lines.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_run.h"
 #include "ebooks/ebook_warnings.h"
@@ -10,17 +11,16 @@
 
 namespace tolvera {
 
-using namespace ebooks;
+namespace ebooks {
 
-EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
-    EbookResult result;
+void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& result) {
     OpenFiles files;
     files.open(st.KI);
     files.open(st.PPO);
     files.open(st.PKO);
     RunStart run;
-    EbookOutput out(st.KIFN, st.KIFN.KFI_UKSL, "E-KIF");
-    if (!beginFile(st, p, '2', out, run, result)) return result;
+    if (!startRun(st, p, "E-KIF", run, result) || !sink.begin(run)) return;
+    if (!sink.add(headerLine(run, '2', p.W1_BRD), LineKind::Header)) return;
 
     Columns<11> columns;
     std::int32_t sequence = 0;
@@ -31,8 +31,8 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ki);
     if (!snapshot.active()) {
-        finishFile(out, true, "KIFPED", columns.totals(), result);
-        return result;
+        finishRun(sink, true, "KIFPED", columns.totals(), result);
+        return;
     }
     ki.clear();
     ki.KI_PRE = run.company;
@@ -45,8 +45,8 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
 
         const Partner* partner = partners.find(ki.KI_KUP);
         if (partners.readFailed()) {
-            out.fail(partners.failure());
-            return result;
+            sink.broken(partners.failure());
+            return;
         }
         if (!partner) warnings.record("Kupac nije pronađen: ", ki.KI_RED, warnings.partnerFields());
         const bool declaration = ki.KI_TPF == 4;
@@ -64,13 +64,22 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
         Line l("2");
         l.reserve(320);
         l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF) << number;
-        l.date(dated) << (partner ? partner->fields : kNoPartner);
+        l.date(dated);
+        addPartner(l, partner);
         columns.add(l, amounts);
-        if (!addInvoiceLine(out, l, p, result)) return result;
+        if (!addInvoiceLine(sink, l, p, result)) return;
         warnings.written(ki.KI_RED);
     }
 
-    finishFile(out, ki.readFailed(), "KIFPED", columns.totals(), result);
+    finishRun(sink, ki.readFailed(), "KIFPED", columns.totals(), result);
+}
+
+} // namespace ebooks
+
+EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
+    EbookResult result;
+    ebooks::EbookFileSink sink(st.KIFN, st.KIFN.KFI_UKSL, "E-KIF", '2', p, result);
+    ebooks::ekifLines(st, p, sink, result);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_lines.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_run.h"
 #include "ebooks/ebook_warnings.h"
@@ -11,17 +12,16 @@
 
 namespace tolvera {
 
-using namespace ebooks;
+namespace ebooks {
 
-EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
-    EbookResult result;
+void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& result) {
     OpenFiles files;
     files.open(st.KU);
     files.open(st.PPO);
     files.open(st.PKO);
     RunStart run;
-    EbookOutput out(st.KUFN, st.KUFN.KFN_UKSL, "E-KUF");
-    if (!beginFile(st, p, '1', out, run, result)) return result;
+    if (!startRun(st, p, "E-KUF", run, result) || !sink.begin(run)) return;
+    if (!sink.add(headerLine(run, '1', p.W1_BRD), LineKind::Header)) return;
 
     Columns<9> columns;
     std::int32_t sequence = 0;
@@ -32,8 +32,8 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
     if (!snapshot.active()) {
-        finishFile(out, true, "KUFPED", columns.totals(), result);
-        return result;
+        finishRun(sink, true, "KUFPED", columns.totals(), result);
+        return;
     }
     ku.clear();
     ku.KU_PRE = run.company;
@@ -55,8 +55,8 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
 
         const Partner* partner = partners.find(ku.KU_DOB);
         if (partners.readFailed()) {
-            out.fail(partners.failure());
-            return result;
+            sink.broken(partners.failure());
+            return;
         }
         if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
         const std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
@@ -69,13 +69,22 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         Line l("2");
         l.reserve(320);
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF) << number;
-        l.date(dated).date(ku.KU_DAP) << (partner ? partner->fields : kNoPartner);
+        l.date(dated).date(ku.KU_DAP);
+        addPartner(l, partner);
         columns.add(l, amounts);
-        if (!addInvoiceLine(out, l, p, result)) return result;
+        if (!addInvoiceLine(sink, l, p, result)) return;
         warnings.written(ku.KU_RED);
     }
 
-    finishFile(out, ku.readFailed(), "KUFPED", columns.totals(), result);
+    finishRun(sink, ku.readFailed(), "KUFPED", columns.totals(), result);
+}
+
+} // namespace ebooks
+
+EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
+    EbookResult result;
+    ebooks::EbookFileSink sink(st.KUFN, st.KUFN.KFN_UKSL, "E-KUF", '1', p, result);
+    ebooks::ekufLines(st, p, sink, result);
     return result;
 }
 
