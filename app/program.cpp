@@ -12,6 +12,7 @@
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
 #include "shell/windows/message_box_sink.h"
+#include "vat/windows/procedures.h"
 #include "shell/windows/session_end.h"
 
 namespace {
@@ -48,6 +49,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerVatWindows();
 
     int rc = 0;
     {

@@ -166,6 +166,20 @@ TEST_F(BookPagesTest, KifTotalsBandPrintsTheProcessingTotalsWithCommas) {
     EXPECT_FALSE(hasText(p.page(0), "Ukupno:"));
 }
 
+TEST_F(BookPagesTest, TotalsBeyondThirteenDigitsPrintWhole) {
+    // The list's totals fields cannot hold this sum and refuse it; the book
+    // prints the exact sum, set smaller in its column, never cut.
+    for (int i = 1; i <= 2; ++i)
+        kif(4, i, [](KIFPED& k) {
+            k.KI_DAD = d(10, 3, 2010);
+            k.KI_IZN = a("99999999999.99");
+        });
+    EXPECT_FALSE(kifTotals(st, march(4).period).ok());
+    const BookPages& p = collect(BookPrintout::KIF, 4);
+    EXPECT_EQ(p.sums()[0], a("199999999999.98"));
+    EXPECT_EQ(totalsLines(p).front(), "199,999,999,999.98 | 0.00 | 0.00 | 0.00");
+}
+
 TEST_F(BookPagesTest, KufBooksHeaderTagRowsAndTotals) {
     struct Case {
         BookPrintout b;

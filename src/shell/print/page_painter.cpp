@@ -1,24 +1,18 @@
 #include "shell/print/page_painter.h"
 
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 
-#include <optional>
 
 #include "shell/print/report_fonts.h"
 
 namespace tolvera::report {
 
 namespace {
-
-int flags(Align a) {
-    const int h = a == Align::Left ? Qt::AlignLeft : a == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
-    return h | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-}
 
 QPageLayout layoutOf(const PageSetup& s) {
     return QPageLayout(QPageSize(QPageSize::A4),
@@ -33,7 +27,6 @@ void paintPage(QPainter& p, const Page& page, double scale) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.scale(scale, scale);
-    const double dpi = p.device()->logicalDpiY();
 
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::FlatCap);
@@ -52,29 +45,37 @@ void paintPage(QPainter& p, const Page& page, double scale) {
     }
 
     p.setPen(Qt::black);
-    Face face = Face::Sans;
-    double size = -1;
-    std::optional<QFontMetricsF> metrics;
+    QGlyphRun run;
+    QList<QPointF> positions;
     for (const Text& t : page.texts) {
-        if (!metrics || t.face != face || t.size != size) {
-            face = t.face;
-            size = t.size;
-            const QFont font = reportFont(face, size, dpi);
-            p.setFont(font);
-            metrics.emplace(font, p.device());
-        }
+        const QRawFont& font = rawReportFont(t.face, t.size);
+        if (!font.isValid()) continue;
         const QString s = QString::fromUtf8(t.text.data(), static_cast<qsizetype>(t.text.size()));
-        QRectF box(t.box.x, t.box.y, t.box.w, t.box.h);
-        const double width = metrics->horizontalAdvance(s);
-        if (width <= t.box.w + 0.01) {
-            p.drawText(box, flags(t.align), s);
+        const QList<quint32> glyphs = font.glyphIndexesForString(s);
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        positions.resize(glyphs.size());
+        double width = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            positions[i] = QPointF(width, 0);
+            width += advances[i].x();
+        }
+        // On the line's middle, as a line of text sits in its box.
+        const double baseline = t.box.y + (t.box.h + font.ascent() - font.descent()) / 2;
+        double x = t.box.x, squeeze = 1;
+        if (width > t.box.w + 0.01) squeeze = t.box.w / width; // never cut: drawn narrower
+        else if (t.align == Align::Right) x = t.box.right() - width;
+        else if (t.align == Align::Center) x = t.box.x + (t.box.w - width) / 2;
+        run.setRawFont(font);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        if (squeeze == 1) {
+            p.drawGlyphRun(QPointF(x, baseline), run);
             continue;
         }
-        // Never cut: a text wider than its box is drawn narrower.
         p.save();
-        p.translate(t.box.x, 0);
-        p.scale(t.box.w / width, 1);
-        p.drawText(QRectF(0, t.box.y, width, t.box.h), flags(Align::Left), s);
+        p.translate(x, baseline);
+        p.scale(squeeze, 1);
+        p.drawGlyphRun(QPointF(0, 0), run);
         p.restore();
     }
     p.restore();

@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QMutex>
 
+#include <cmath>
+#include <map>
+
 namespace tolvera::report {
 
 namespace {
@@ -20,6 +23,22 @@ bool loadReportFonts() {
             if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0) loaded = 0;
     }
     return loaded == 1;
+}
+
+const QRawFont& rawReportFont(Face face, double size) {
+    // From the font the database serves, so a PDF embeds it as it embeds
+    // the font of any text.
+    thread_local std::map<std::pair<int, long>, QRawFont> fonts;
+    const std::pair<int, long> key{static_cast<int>(face), std::lround(size * 1000)};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() > 64) fonts.clear();
+        loadReportFonts();
+        QRawFont raw = QRawFont::fromFont(reportFont(face, 12, 72));
+        raw.setPixelSize(size);
+        it = fonts.emplace(key, raw).first;
+    }
+    return it->second;
 }
 
 QFont reportFont(Face face, double size, double dpi) {

@@ -88,6 +88,7 @@ ReportPreview::ReportPreview(ThreadPtr thread, std::shared_ptr<const report::Pag
     scroll_->setFocusPolicy(Qt::StrongFocus);
     view_ = new PreviewPages(this);
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
     top->addWidget(scroll_, 1);
     status_ = new QLabel(this);
     status_->setContentsMargins(6, 2, 6, 2);
@@ -214,9 +215,10 @@ void ReportPreview::setZoom(Zoom z, int percent) {
     refresh();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e) {
-    KitWindow::resizeEvent(e);
-    if (zoom_ != Zoom::Percent) refresh();
+bool ReportPreview::eventFilter(QObject* o, QEvent* e) {
+    // The fitting zooms follow the room the pages have.
+    if (o == scroll_->viewport() && e->type() == QEvent::Resize && zoom_ != Zoom::Percent) refresh();
+    return KitWindow::eventFilter(o, e);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* e) {

@@ -74,7 +74,7 @@ protected:
     std::optional<Response> closeRequested() override;
     Response abandon() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildMenus();
