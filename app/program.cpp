@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "books/windows/procedures.h"
 #include "dictionary/error_manager.h"
 #include "masterdata/windows/procedures.h"
 #include "shell/settings_file.h"
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
 #include "shell/windows/message_box_sink.h"
+#include "vat/windows/procedures.h"
 #include "shell/windows/session_end.h"
 
 namespace {
@@ -48,6 +50,8 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerBooksWindows();
+    tolvera::registerVatWindows();
 
     int rc = 0;
     {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "dictionary/record_access.h"
 #include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
+#include "shell/windows/group_header.h"
 
 namespace tolvera::kit {
 
@@ -34,6 +37,9 @@ BrowseList::BrowseList(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    fitRowHeight();
+    setAutoScroll(false);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -42,8 +48,9 @@ BrowseList::BrowseList(QWidget* parent) : QTableView(parent) {
 int BrowseList::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void BrowseList::setCurrentRowIndex(int row) {
-    if (!model() || model()->rowCount() == 0) return;
-    row = std::clamp(row, 0, model()->rowCount() - 1);
+    // Only the rows in sight whole take the highlight.
+    if (!model() || paged()->pageRows() == 0) return;
+    row = std::clamp(row, 0, paged()->pageRows() - 1);
     int col = currentIndex().isValid() ? currentIndex().column() : 0;
     setCurrentIndex(model()->index(row, col));
     selectRow(row);
@@ -55,10 +62,61 @@ int BrowseList::visibleRows() const {
     return std::max(1, rows);
 }
 
-void BrowseList::lineDown() {
-    int r = currentRowIndex();
-    if (r + 1 < paged()->rowCount()) setCurrentRowIndex(r + 1);
-    else if (paged()->scrollBy(1) > 0) setCurrentRowIndex(paged()->rowCount() - 1);
+void BrowseList::fitRowHeight() {
+    // Rows as high as a line of text needs, not the style's tall default.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void BrowseList::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitRowHeight();
+}
+
+bool BrowseList::partRowInSight() const {
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 && viewport()->height() >= h && viewport()->height() % h >= 3;
+}
+
+void BrowseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The page is the model's: the view itself never scrolls up or down
+    // (the row partly in sight would otherwise be scrolled into view).
+    QTableView::scrollTo(index, hint);
+    verticalScrollBar()->setValue(0);
+}
+
+bool BrowseList::onRowAfterPage(const QPoint& at) const {
+    const QModelIndex i = indexAt(at);
+    return i.isValid() && i.row() >= paged()->pageRows();
+}
+
+void BrowseList::mousePressEvent(QMouseEvent* e) {
+    // The row partly in sight: the page moves up by one, so its record is
+    // in sight whole and highlighted.
+    if (onRowAfterPage(e->position().toPoint())) {
+        lineDownFrom(paged()->pageRows() - 1);
+        pressedAfterPage_ = true;
+        e->accept();
+        return;
+    }
+    pressedAfterPage_ = false;
+    QTableView::mousePressEvent(e);
+}
+
+void BrowseList::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (pressedAfterPage_ || onRowAfterPage(e->position().toPoint())) {
+        pressedAfterPage_ = false;
+        emit doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void BrowseList::lineDown() { lineDownFrom(currentRowIndex()); }
+
+void BrowseList::lineDownFrom(int r) {
+    if (r + 1 < paged()->pageRows()) setCurrentRowIndex(r + 1);
+    else if (paged()->scrollBy(1) > 0) setCurrentRowIndex(paged()->pageRows() - 1);
     else setCurrentRowIndex(r);
     emit moved();
 }
@@ -74,7 +132,7 @@ void BrowseList::lineUp() {
 void BrowseList::pageDown() {
     int r = std::max(0, currentRowIndex());
     int n = paged()->scrollBy(paged()->pageSize());
-    setCurrentRowIndex(n < paged()->pageSize() ? paged()->rowCount() - 1 : r);
+    setCurrentRowIndex(n < paged()->pageSize() ? paged()->pageRows() - 1 : r);
     emit moved();
 }
 
@@ -93,7 +151,7 @@ void BrowseList::home() {
 
 void BrowseList::end() {
     paged()->last();
-    setCurrentRowIndex(paged()->rowCount() - 1);
+    setCurrentRowIndex(paged()->pageRows() - 1);
     emit moved();
 }
 
@@ -137,10 +195,11 @@ void BrowseList::wheelEvent(QWheelEvent* e) {
 void BrowseList::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     PagedModel* m = paged();
-    if (!m || m->pageSize() == visibleRows()) return;
+    if (!m || (m->pageSize() == visibleRows() && m->peek() == partRowInSight())) return;
     int r = currentRowIndex();
     std::int64_t id = r >= 0 ? m->rowId(r) : 0;
     m->setPageSize(visibleRows());
+    m->setPeek(partRowInSight());
     if (id != 0 && m->load(r)) setCurrentRowIndex(m->showRecord(id, r));
     else if (m->rowCount() > 0) m->reload();
     emit moved();
@@ -186,14 +245,32 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
                 if (!isFinished()) locate(entry->text());
             });
         }
+        QLineEdit* shows = nullptr;
+        if (t.locator.kind == Locator::Kind::Shows) {
+            if (l.fieldIndex(t.locator.field) < 0) throw std::logic_error(decl_.procedure + ": unknown field " + t.locator.field);
+            shows = new QLineEdit(page);
+            Picture pic = Picture::parse(t.locator.picture);
+            shows->setReadOnly(true);
+            shows->setFocusPolicy(Qt::NoFocus); // nothing to type: the list keeps the keys
+            shows->setMaximumWidth(fontMetrics().averageCharWidth() * (pic.width() + 3) + 12);
+            shows->setObjectName(qs("shows" + std::to_string(locators_.size())));
+            row->addWidget(shows);
+        }
         row->addStretch();
         locators_.push_back(entry);
+        shown_.push_back(shows);
         tabs_->addTab(page, qs(t.caption));
     }
     top->addWidget(tabs_);
 
     auto* listRow = new QHBoxLayout;
     list_ = new BrowseList(this);
+    {
+        QStringList groups;
+        for (const BrowseColumn& c : decl_.columns) groups << qs(c.group);
+        if (std::any_of(groups.begin(), groups.end(), [](const QString& g) { return !g.isEmpty(); }))
+            list_->setHorizontalHeader(new GroupHeader(groups, list_));
+    }
     model_ = new PagedModel(*file_, std::move(cols), this);
     list_->setModel(model_);
     scroll_ = new QScrollBar(Qt::Vertical, this);
@@ -250,6 +327,10 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     connect(list_, &BrowseList::changePressed, this, [this] { runForm(Request::Change); });
     connect(list_, &BrowseList::typed, this, [this](const QString& t) { stepLocate(t); });
     connect(list_, &BrowseList::moved, this, [this] { updateScroll(); });
+    if (std::any_of(shown_.begin(), shown_.end(), [](QLineEdit* e) { return e != nullptr; })) {
+        connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showHighlighted(); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { showHighlighted(); });
+    }
     connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         if (selecting()) pick();
         else runForm(Request::Change);
@@ -299,6 +380,24 @@ void BrowseWindow::keyPressEvent(QKeyEvent* e) {
     KitWindow::keyPressEvent(e);
 }
 
+void BrowseWindow::showHighlighted() {
+    QLineEdit* e = shown_.empty() ? nullptr : shown_[static_cast<std::size_t>(std::clamp(currentTab(), 0, static_cast<int>(shown_.size()) - 1))];
+    if (!e) return;
+    const Locator& loc = decl_.tabs[static_cast<std::size_t>(std::max(0, currentTab()))].locator;
+    const int r = list_->currentRowIndex();
+    // The highlighted record comes into the buffer, as the entry is bound to it.
+    if (r < 0 || !model_->load(r)) {
+        e->clear();
+        return;
+    }
+    const FieldDesc& f = file_->layout().fields[static_cast<std::size_t>(file_->layout().fieldIndex(loc.field))];
+    e->setText(entryText(file_->buffer(), f, Picture::parse(loc.picture.empty() ? defaultPicture(f) : loc.picture)));
+}
+
+QLineEdit* BrowseWindow::shownEntry(int tab) const {
+    return tab >= 0 && tab < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(tab)] : nullptr;
+}
+
 QLineEdit* BrowseWindow::locatorEntry(int tab) const {
     return tab >= 0 && tab < static_cast<int>(locators_.size()) ? locators_[static_cast<std::size_t>(tab)] : nullptr;
 }
@@ -315,6 +414,7 @@ int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
 void BrowseWindow::afterOpen() {
     // The page fits the list; the first tab's order is the default.
     model_->setPageSize(list_->visibleRows());
+    model_->setPeek(list_->partRowInSight());
     model_->setKey(keyOf(0));
     select_ ? select_->setVisible(selecting()) : void();
     if (startAtBuffer_) {
@@ -351,7 +451,10 @@ void BrowseWindow::setTab(int i) {
         return;
     }
     int key = keyOf(i);
-    if (key == model_->key()) return;
+    if (key == model_->key()) {
+        showHighlighted();
+        return;
+    }
     // Re-sort and stay on the highlighted record.
     int r = list_->currentRowIndex();
     std::int64_t id = r >= 0 ? model_->rowId(r) : 0;
@@ -400,7 +503,7 @@ void BrowseWindow::runForm(Request rq) {
     if (viewing() && rq != Request::View) return;
     int r = list_->currentRowIndex();
     if (rq != Request::Insert) {
-        if (r < 0 || !model_->load(r)) return;
+        if (r < 0 || !loadHighlighted(r)) return;
     }
     if (rq == Request::Delete) {
         const char* b = static_cast<const char*>(file_->buffer());
@@ -432,14 +535,32 @@ void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
 void BrowseWindow::pick() {
     if (!selecting()) return;
     int r = list_->currentRowIndex();
-    if (r < 0 || !model_->load(r)) return;
+    if (r < 0 || !loadHighlighted(r)) return;
     finish(Response::Completed);
+}
+
+bool BrowseWindow::loadHighlighted(int row) {
+    if (model_->load(row)) return true;
+    // Gone since the list was filled (another window deleted it, or moved
+    // it in the order): said as a record read again is, and the list shows
+    // what is there now. A read error has had its message already.
+    if (!file_->readFailed()) {
+        MsgArgs a;
+        a.file = file_->name();
+        a.errorText = "the record no longer exists (0)";
+        errors().report(Msg::RetrievalChanged, a);
+    }
+    model_->reload();
+    list_->setCurrentRowIndex(row);
+    updateScroll();
+    return false;
 }
 
 void BrowseWindow::refresh() {
     const int r = list_->currentRowIndex();
     model_->reload();
-    if (r >= 0) list_->setCurrentRowIndex(r);
+    // (a list that was empty highlights the first record that came)
+    list_->setCurrentRowIndex(std::max(r, 0));
     updateScroll();
 }
 

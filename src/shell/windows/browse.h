@@ -20,11 +20,15 @@ class QTabWidget;
 namespace tolvera::kit {
 
 struct Locator {
-    enum class Kind { None, Entry, Step };
+    // Shows: no locator; an entry on the tab shows a field of the
+    // highlighted record.
+    enum class Kind { None, Entry, Step, Shows };
     Kind kind = Kind::None;
     std::string picture; // of the entry: "n_6", "s35"
+    std::string field;   // Shows: the field shown
     static Locator entry(std::string picture) { return {Kind::Entry, std::move(picture)}; }
     static Locator step() { return {Kind::Step, {}}; }
+    static Locator shows(std::string field, std::string picture) { return {Kind::Shows, std::move(picture), std::move(field)}; }
 };
 
 struct BrowseTab {
@@ -49,8 +53,6 @@ struct BrowseButtons {
     std::string select = "&Izbor";    // shown only when selecting
     std::string close = "&Zatvori";
 };
-
-using WindowFactory = std::function<KitWindow*(const ThreadPtr&)>;
 
 // A button that starts another window on a station of its own, as the menu
 // does: the browse is not blocked by it and refreshes its list afterwards.
@@ -79,8 +81,12 @@ public:
     PagedModel* paged() const { return static_cast<PagedModel*>(model()); }
     int currentRowIndex() const;
     void setCurrentRowIndex(int row);
-    // Rows that fit the list's height.
+    // Rows that fit the list's height whole.
     int visibleRows() const;
+    // Whether a row below them is partly in sight (it shows the record
+    // after the page).
+    bool partRowInSight() const;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void insertPressed();
@@ -93,6 +99,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitRowHeight();
+    bool onRowAfterPage(const QPoint& at) const;
+    void lineDownFrom(int row);
+    bool pressedAfterPage_ = false;
 
 public:
     void pageDown();
@@ -114,6 +129,8 @@ public:
     PagedModel* model() const { return model_; }
     QTabWidget* tabs() const { return tabs_; }
     QLineEdit* locatorEntry(int tab) const;
+    // The entry of a tab that shows the highlighted record's field.
+    QLineEdit* shownEntry(int tab) const;
     QPushButton* viewButton() const { return view_; }
     QPushButton* insertButton() const { return insert_; }
     QPushButton* changeButton() const { return change_; }
@@ -154,6 +171,11 @@ protected:
 
 private:
     void stepLocate(const QString& text);
+    // Reads the record of a row into the buffer; false, with "Record
+    // Retrieval Error" and the list refilled, when it is gone.
+    bool loadHighlighted(int row);
+    // The tab entries that show a field of the highlighted record.
+    void showHighlighted();
     void afterForm(Request rq, Response r, int highlightRow);
     void updateScroll();
     void updateButtons();
@@ -166,6 +188,7 @@ private:
     QScrollBar* scroll_;
     QTabWidget* tabs_;
     std::vector<QLineEdit*> locators_;
+    std::vector<QLineEdit*> shown_; // per tab: the entry of a Shows locator, or nullptr
     QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
                 *close_ = nullptr;
     std::vector<QPushButton*> starts_;

@@ -62,6 +62,13 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
     case ControlKind::Entry: {
         auto* e = new QLineEdit(page);
         limitEntry(e, b.picture, b.chars);
+        // A stored value longer than the entry shows whole (see show());
+        // the entry never lets it grow, and back within the limit it stays.
+        e->setProperty("inputLimit", b.chars);
+        connect(e, &QLineEdit::textEdited, e, [e] {
+            const int limit = e->property("inputLimit").toInt();
+            if (e->maxLength() > limit) e->setMaxLength(std::max(limit, static_cast<int>(e->text().size())));
+        });
         int w = fontMetrics().averageCharWidth() * (std::min(b.chars, 60) + 2) + 12;
         e->setMinimumWidth(std::min(w, 420));
         return e;
@@ -106,9 +113,24 @@ void FormWindow::build() {
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus); // the cursor starts in the first field, not on the tabs
     for (const FormTab& t : decl_.tabs) {
         auto* page = new QWidget;
-        auto* grid = new QGridLayout(page);
-        int row = -1, col = 0;
+        auto* pageGrid = new QGridLayout(page);
+        QGridLayout* grid = pageGrid;
+        int row = -1, col = 0, pageRow = -1;
+        std::string frameTitle;
         for (const FormControl& c : t.controls) {
+            // Controls naming a box sit together in a frame of that title.
+            if (c.box != frameTitle) {
+                if (!frameTitle.empty()) grid = pageGrid, row = pageRow, col = 0;
+                frameTitle = c.box;
+                if (!frameTitle.empty()) {
+                    auto* frame = new QGroupBox(qs(frameTitle), page);
+                    pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                    pageRow = row;
+                    grid = new QGridLayout(frame);
+                    grid->setColumnStretch(1, 1);
+                    row = -1, col = 0;
+                }
+            }
             int fi = l.fieldIndex(c.field);
             if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
             const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
@@ -136,10 +158,15 @@ void FormWindow::build() {
                     if (x.field == c.field) lk = &x;
                 if (lk) {
                     auto* box = new QHBoxLayout;
+                    // The code keeps its width; the name beside it takes the rest.
+                    if (qobject_cast<QLineEdit*>(w)) w->setFixedWidth(w->minimumWidth());
                     box->addWidget(w);
                     if (lk->button) {
                         QPushButton* dots = makeButton("...", page);
                         dots->setObjectName(qs(c.field + "_list"));
+                        // Tab reaches it; Enter and the arrows go on to the next field.
+                        dots->setProperty("navigatorSkips", true);
+                        dots->setToolTip(QStringLiteral("F4"));
                         dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
                         box->addWidget(dots);
                         const Lookup copy = *lk;
@@ -148,6 +175,17 @@ void FormWindow::build() {
                     if (!lk->nameField.empty()) {
                         auto* d = new QLabel(page);
                         d->setObjectName(qs(c.field + "_name"));
+                        // Room for the whole name as its picture shows it, so the form opens wide enough.
+                        if (FileInstance* t = station().find(lk->file)) {
+                            if (const int ni = t->layout().fieldIndex(lk->nameField); ni >= 0) {
+                                const FieldDesc& f = t->layout().fields[static_cast<std::size_t>(ni)];
+                                const int chars = std::min(Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width(), 40);
+                                // Letters of names are wider than the font's average character.
+                                const int perChar = std::max(fontMetrics().averageCharWidth(),
+                                                             fontMetrics().horizontalAdvance(QLatin1Char('n')));
+                                d->setMinimumWidth(perChar * chars);
+                            }
+                        }
                         box->addWidget(d, 1);
                         displays_[c.field] = d;
                     }
@@ -164,8 +202,9 @@ void FormWindow::build() {
             }
             bound_.push_back(std::move(b));
         }
-        grid->setRowStretch(row + 1, 1);
-        grid->setColumnStretch(1, 1);
+        if (!frameTitle.empty()) row = pageRow;
+        pageGrid->setRowStretch(row + 1, 1);
+        pageGrid->setColumnStretch(1, 1);
         tabs_->addTab(page, qs(t.caption));
     }
     // Every tab in sight, so the form is as wide as its tab bar.
@@ -218,11 +257,13 @@ void FormWindow::show(const Bound& b, const void* rec) {
     switch (b.kind) {
     case ControlKind::Entry: {
         auto* e = static_cast<QLineEdit*>(b.widget);
-        e->setText(entryText(rec, *b.field, b.picture));
+        const QString text = entryText(rec, *b.field, b.picture);
+        e->setMaxLength(std::max(e->property("inputLimit").toInt(), static_cast<int>(text.size())));
+        e->setText(text);
         e->setModified(false);
         break;
     }
-    case ControlKind::Text: static_cast<QPlainTextEdit*>(b.widget)->setPlainText(entryText(rec, *b.field, b.picture)); break;
+    case ControlKind::Text: showWhole(static_cast<QPlainTextEdit*>(b.widget), entryText(rec, *b.field, b.picture)); break;
     case ControlKind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(getInt(rec, *b.field) != 0); break;
     case ControlKind::Option: {
         auto* group = qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>());
@@ -309,19 +350,10 @@ void FormWindow::afterOpen() {
     showAll();
     // The names of the looked-up codes.
     for (const Lookup& l : decl_.lookups) {
-        QLabel* d = lookupDisplay(l.field);
         const Bound* b = bound(l.field);
-        FileInstance* t = station().find(l.file);
-        if (!d || !b || !t) continue;
-        std::int64_t code = getInt(file_->buffer(), *b->field);
-        d->clear();
-        if (code == 0) continue;
-        const int key = t->layout().keyIndex(l.key);
-        t->clear();
-        setInt(t->buffer(), t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])], code);
-        if (t->fetch(key)) {
-            const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(l.nameField))];
-            d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
+        if (QLabel* d = lookupDisplay(l.field)) d->clear();
+        if (b) {
+            if (const std::int64_t code = getInt(file_->buffer(), *b->field); code != 0) find(l, code);
         }
     }
     if (request() == Request::View) {
@@ -339,11 +371,22 @@ void FormWindow::afterOpen() {
     // The values shown now are the form's starting point.
     primedValues_.clear();
     for (const Bound& b : bound_) primedValues_ << valueText(b);
+    const char* p = static_cast<const char*>(file_->buffer());
+    primedRecord_.assign(p, p + file_->layout().structSize);
 }
 
 bool FormWindow::takeAll() {
     void* rec = file_->buffer();
-    for (const Bound& b : bound_) {
+    for (std::size_t i = 0; i < bound_.size(); ++i) {
+        const Bound& b = bound_[i];
+        // A control left as it was shown keeps the stored value whole, also
+        // one wider than its entry or one that no radio button stands for.
+        if (b.kind != ControlKind::Display && primedRecord_.size() == file_->layout().structSize &&
+            i < static_cast<std::size_t>(primedValues_.size()) && valueText(b) == primedValues_[static_cast<qsizetype>(i)]) {
+            if (isText(*b.field)) setText(rec, *b.field, getText(primedRecord_.data(), *b.field));
+            else setInt(rec, *b.field, getInt(primedRecord_.data(), *b.field));
+            continue;
+        }
         std::string err;
         bool ok = true;
         switch (b.kind) {
@@ -353,10 +396,10 @@ bool FormWindow::takeAll() {
             ok = readEntry(rec, *b.field, b.picture, valueText(b), &err);
             break;
         case ControlKind::Text: {
-            // Longer than the box takes (put there by the program, not
+            // Longer than the field holds (put there by the program, not
             // typed): refused rather than cut.
             QString text = valueText(b);
-            const int limit = std::min<int>(b.chars, static_cast<int>(b.field->capacity));
+            const int limit = b.field->capacity;
             if (text.size() > limit) {
                 err = "Tekst ne može imati više od " + std::to_string(limit) + " znakova.";
                 ok = false;
@@ -386,7 +429,7 @@ bool FormWindow::takeAll() {
 }
 
 bool FormWindow::save() {
-    if (!takeAll() || !check()) return false;
+    if (!takeAll() || !check() || !lookupsHold()) return false;
     bool ok = request() == Request::Insert ? file_->insert() : file_->update();
     if (!ok) return false;
     // The field history keeps the record saved last through this form.
@@ -460,7 +503,58 @@ void FormWindow::recall(const std::string& field) {
     if (auto* e = qobject_cast<QLineEdit*>(b->widget)) e->setModified(true);
 }
 
+namespace {
+// The controls of a tab page that Tab stops at, in order.
+std::vector<QWidget*> tabStops(QWidget* page) {
+    std::vector<QWidget*> out;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page))
+            out.push_back(w);
+    return out;
+}
+// Radio buttons of one group are one stop.
+bool sameStop(QWidget* a, QWidget* b) {
+    if (a == b) return true;
+    auto* ra = qobject_cast<QRadioButton*>(a);
+    auto* rb = qobject_cast<QRadioButton*>(b);
+    return ra && rb && ra->group() && ra->group() == rb->group();
+}
+} // namespace
+
+bool FormWindow::focusNextPrevChild(bool next) {
+    QWidget* f = focusWidget();
+    const int i = tabs_->currentIndex(), n = tabs_->count();
+    QWidget* page = tabs_->currentWidget();
+    if (f && page && page->isAncestorOf(f) && n > 1 && (next ? i + 1 < n : i > 0)) {
+        const std::vector<QWidget*> stops = tabStops(page);
+        if (!stops.empty() && sameStop(f, next ? stops.back() : stops.front())) {
+            QWidget* to = tabs_->widget(i + (next ? 1 : -1));
+            // Off the page first: hiding the control that has the cursor
+            // would send the cursor on by itself.
+            f->clearFocus();
+            tabs_->setCurrentIndex(i + (next ? 1 : -1));
+            const std::vector<QWidget*> there = tabStops(to);
+            if (!there.empty()) (next ? there.front() : there.back())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return KitWindow::focusNextPrevChild(next);
+}
+
 bool FormWindow::eventFilter(QObject* o, QEvent* e) {
+    // F4 or Alt+Down in a looked-up code opens its selection list.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            const std::string field = o->property("historyField").toString().toStdString();
+            for (const Lookup& l : decl_.lookups)
+                if (l.field == field && l.button && request() != Request::View && qobject_cast<QLineEdit*>(o)) {
+                    openList(l);
+                    return true;
+                }
+        }
+    }
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && isHistoryKey(static_cast<QKeyEvent*>(e))) {
         QString field = o->property("historyField").toString();
         if (field.isEmpty()) return false;
@@ -476,10 +570,28 @@ bool FormWindow::eventFilter(QObject* o, QEvent* e) {
     return KitWindow::eventFilter(o, e);
 }
 
+bool FormWindow::find(const Lookup& l, std::int64_t code) {
+    FileInstance* t = station().find(l.file);
+    if (!t) return false;
+    const int key = t->layout().keyIndex(l.key);
+    const FieldDesc& cf = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
+    t->clear();
+    setInt(t->buffer(), cf, code);
+    if (!t->fetch(key)) return false;
+    showName(l, *t);
+    return true;
+}
+
+void FormWindow::showName(const Lookup& l, FileInstance& t) {
+    QLabel* d = lookupDisplay(l.field);
+    if (!d || l.nameField.empty()) return;
+    const FieldDesc& nf = t.layout().fields[static_cast<std::size_t>(t.layout().fieldIndex(l.nameField))];
+    d->setText(cellText(t.buffer(), nf, Picture::parse(l.namePicture.empty() ? defaultPicture(nf) : l.namePicture)));
+}
+
 void FormWindow::lookup(const Lookup& l, bool always) {
     const Bound* b = bound(l.field);
-    FileInstance* t = station().find(l.file);
-    if (!b || !t) return;
+    if (!b || !station().find(l.file)) return;
     std::string err;
     if (!readEntry(file_->buffer(), *b->field, b->picture, valueText(*b), &err)) {
         errors().notify(fieldMessage(b->prompt, err));
@@ -487,23 +599,33 @@ void FormWindow::lookup(const Lookup& l, bool always) {
         return;
     }
     const std::int64_t code = getInt(file_->buffer(), *b->field);
-    QLabel* d = lookupDisplay(l.field);
     if (code == 0 && !l.required && !always) {
-        if (d) d->clear();
+        if (QLabel* d = lookupDisplay(l.field)) d->clear();
         return;
     }
-    const int key = t->layout().keyIndex(l.key);
-    const FieldDesc& cf = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
-    t->clear();
-    setInt(t->buffer(), cf, code);
-    if (t->fetch(key)) {
-        if (d && !l.nameField.empty()) {
-            const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(l.nameField))];
-            d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
+    // The list opens once the key that accepted the entry has moved the
+    // cursor on, so that key does not land in the list.
+    if (!find(l, code))
+        QMetaObject::invokeMethod(this, [this, l] {
+            if (!isFinished()) openList(l);
+        }, Qt::QueuedConnection);
+}
+
+bool FormWindow::lookupsHold() {
+    for (const Lookup& l : decl_.lookups) {
+        const Bound* b = bound(l.field);
+        if (!b) continue;
+        const auto i = static_cast<qsizetype>(b - bound_.data());
+        if (i < primedValues_.size() && valueText(*b) == primedValues_[i]) continue;
+        const std::int64_t code = getInt(file_->buffer(), *b->field);
+        if ((code != 0 || l.required) && !find(l, code)) {
+            for (QWidget* p = b->widget->parentWidget(); p; p = p->parentWidget())
+                if (int k = tabs_->indexOf(p); k >= 0) tabs_->setCurrentIndex(k);
+            openList(l);
+            return false;
         }
-        return;
     }
-    openList(l);
+    return true;
 }
 
 void FormWindow::openList(const Lookup& l) {
@@ -519,19 +641,17 @@ void FormWindow::openList(const Lookup& l) {
     t->clear();
     setInt(t->buffer(), cf, code);
     KitWindow* w = l.list(thread());
+    if (!w) return;
     if (auto* br = dynamic_cast<BrowseWindow*>(w)) br->startAtBuffer();
-    const std::string field = l.field, nameField = l.nameField;
-    call(w, Request::Select, [this, t, &cf, field, nameField](Response r) {
-        const Bound* bb = bound(field);
+    const Lookup copy = l;
+    call(w, Request::Select, [this, t, &cf, copy](Response r) {
+        const Bound* bb = bound(copy.field);
         if (isFinished() || !bb) return;
         if (r == Response::Completed) {
             setInt(file_->buffer(), *bb->field, getInt(t->buffer(), cf));
             show(*bb, file_->buffer());
             if (auto* e = qobject_cast<QLineEdit*>(bb->widget)) e->setModified(false);
-            if (QLabel* d = lookupDisplay(field); d && !nameField.empty()) {
-                const FieldDesc& nf = t->layout().fields[static_cast<std::size_t>(t->layout().fieldIndex(nameField))];
-                d->setText(cellText(t->buffer(), nf, Picture::parse(defaultPicture(nf))));
-            }
+            showName(copy, *t);
         }
         bb->widget->setFocus();
     });

@@ -34,6 +34,7 @@ struct FormControl {
     std::vector<std::string> options; // Option: the radio captions, stored as 1, 2, ...
     int lo = 0, hi = 0;       // Spin: the range
     int lines = 0;            // Text: lines in sight; 0: three
+    std::string box;          // a frame with this title around this and the next controls naming it
 };
 
 struct FormTab {
@@ -58,6 +59,7 @@ struct Lookup {
     bool required = false; // a code of 0 is looked up too
     bool button = true;    // a "..." button opens the list directly
     WindowFactory list;    // the selection list (a browse of `file`)
+    std::string namePicture; // of the name beside the entry; empty: the field's own
 };
 
 struct FormDecl {
@@ -119,6 +121,9 @@ protected:
     bool keepsMaximized() const override { return false; }
     Response abandon() override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Past the last field of a tab the cursor goes on to the next tab's
+    // first field (and back the same way), so Enter walks the whole form.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Bound {
@@ -143,6 +148,13 @@ private:
     void releaseIfInsert();
     void lookup(const Lookup& l, bool always);
     void openList(const Lookup& l);
+    // Fetches the record of `code` in the lookup's file; when found, the
+    // name beside the entry shows it.
+    bool find(const Lookup& l, std::int64_t code);
+    void showName(const Lookup& l, FileInstance& t);
+    // A code typed and not yet looked up (OK pressed by its shortcut):
+    // false, with the list open, when its file has no such record.
+    bool lookupsHold();
     const Bound* bound(const std::string& field) const;
 
     FormDecl decl_;
@@ -150,6 +162,7 @@ private:
     std::vector<Bound> bound_;
     std::map<std::string, QLabel*> displays_;
     QStringList primedValues_;
+    std::vector<char> primedRecord_; // the record as the controls first showed it
     QTabWidget* tabs_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

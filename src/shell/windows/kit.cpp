@@ -40,6 +40,10 @@ std::map<std::string, Starter>& procedures() {
     static std::map<std::string, Starter> p;
     return p;
 }
+std::map<std::string, WindowFactory>& factories() {
+    static std::map<std::string, WindowFactory> f;
+    return f;
+}
 std::atomic<bool>& endingRef() { // message sinks read it on worker threads
     static std::atomic<bool> e{false};
     return e;
@@ -97,12 +101,7 @@ public:
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(ev)->key();
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) {
-                fire();
-                // The accept opened a window that took the cursor (a
-                // selection list): the key must not move it on from there.
-                if (entry_->window()->focusWidget() != entry_) return true;
-            }
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
         }
         return false;
     }
@@ -123,6 +122,14 @@ void registerProcedure(const std::string& name, Starter start) { procedures()[na
 const Starter* findProcedure(const std::string& name) {
     auto it = procedures().find(name);
     return it == procedures().end() ? nullptr : &it->second;
+}
+
+void registerWindow(const std::string& name, WindowFactory make) { factories()[name] = std::move(make); }
+WindowFactory windowNamed(std::string name) {
+    return [name = std::move(name)](const ThreadPtr& t) -> KitWindow* {
+        auto it = factories().find(name);
+        return it == factories().end() || !it->second ? nullptr : it->second(t);
+    };
 }
 
 KitWindow::KitWindow(std::string procedure, ThreadPtr thread, QWidget* parent)

@@ -165,4 +165,12 @@ using Starter = std::function<void()>;
 void registerProcedure(const std::string& name, Starter start);
 const Starter* findProcedure(const std::string& name);
 
+// Makes a window on a station it is given (a form, a selection list).
+using WindowFactory = std::function<KitWindow*(const ThreadPtr&)>;
+// Windows by procedure name, so a form of one subsystem can open the
+// selection list of another ("BrowsePPODAC" serves every company lookup).
+void registerWindow(const std::string& name, WindowFactory make);
+// Makes the window registered under `name` when called; nullptr while none is.
+WindowFactory windowNamed(std::string name);
+
 } // namespace tolvera::kit

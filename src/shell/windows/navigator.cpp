@@ -91,10 +91,12 @@ bool KeyboardNavigator::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Up:
     case Qt::Key_Left:
         sendTab(w, false);
+        passOver(w, false);
         break;
     case Qt::Key_Down:
     case Qt::Key_Right:
         sendTab(w, true);
+        passOver(w, true);
         break;
     default: // Enter
         if (kind == Kind::MultiLine && navigates(w)) {
@@ -103,10 +105,22 @@ bool KeyboardNavigator::eventFilter(QObject* watched, QEvent* event) {
             sendLineBreak(w);
         } else {
             sendTab(w, true);
+            passOver(w, true);
         }
         break;
     }
     return true;
+}
+
+// A control marked "navigatorSkips" (the "..." of a looked-up code) is
+// reached by Tab alone: Enter and the arrows go from field to field.
+void KeyboardNavigator::passOver(QWidget* from, bool forward) {
+    QWidget* top = from->window();
+    for (int i = 0; i < 8; ++i) {
+        QWidget* now = top->focusWidget();
+        if (!now || now == from || !now->property("navigatorSkips").toBool()) return;
+        sendTab(now, forward);
+    }
 }
 
 void KeyboardNavigator::sendTab(QWidget* w, bool forward) {

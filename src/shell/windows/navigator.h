@@ -2,6 +2,7 @@
 // The keyboard navigator: Enter and the arrow keys move between the fields of
 // a window as on a data-entry terminal. It moves no focus itself; it turns the
 // key into Tab or Shift+Tab and lets the window's tab order do the move.
+// Controls with the property "navigatorSkips" are passed over by its keys.
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -35,6 +36,7 @@ protected:
 private:
     bool captured(Kind kind, const QWidget* w, int key) const;
     void sendTab(QWidget* w, bool forward);
+    void passOver(QWidget* from, bool forward);
     void sendLineBreak(QWidget* w);
 
     bool ready_ = false;

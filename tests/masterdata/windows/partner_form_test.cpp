@@ -357,6 +357,32 @@ TEST_F(PartnerForm, EachLookedUpCodeOpensItsListWhenUnknownAndShowsTheNameOfAPic
     EXPECT_TRUE(f->lookupDisplay("U3_SRE")->text().isEmpty());
 }
 
+TEST_F(PartnerForm, EnterAndTheArrowsGoFromCodeToCodeTabReachesTheListButton) {
+    addGeographyAndBanks();
+    FormWindow* f = insertForm();
+    ASSERT_NE(f, nullptr);
+    QPushButton* dots = f->findChild<QPushButton*>("U3_DRZ_list");
+    fill(f, "U3_DRZ", "8");
+    key(f, Qt::Key_Return); // known: its name, and on to the region
+    EXPECT_EQ(f->lookupDisplay("U3_DRZ")->text(), "Srbija");
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_SRE"));
+    key(f, Qt::Key_Up);
+    key(f, Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), dots);
+    // Enter on it opens the list at the code; closed, the cursor is back on the code.
+    key(f, Qt::Key_Return);
+    auto* sel = childOf<BrowseWindow>(f);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(current(sel, 0), "8");
+    key(sel, Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), f->control("U3_DRZ"));
+    EXPECT_EQ(entryOf(f, "U3_DRZ")->text(), "8");
+}
+
 struct BadCase {
     const char* field;
     const char* text;

@@ -1,15 +1,8 @@
 #pragma once
 // Partners and their payment terms in a fresh data folder: records put in
-// through a station of the test's own, and read back as tolvera-cli
-// exports them.
-#include <map>
-#include <string>
-#include <vector>
-
-#include "dictionary/csv_format.h"
+// through a station of the test's own.
 #include "masterdata/windows/procedures.h"
 #include "shell/windows/window_fixture.h"
-#include "support/run_cli.h"
 
 namespace tolvera::test {
 
@@ -51,29 +44,6 @@ protected:
         f.KOM_STP = Decimal::fromCents(rateCents);
         ASSERT_TRUE(f.insert());
         f.close();
-    }
-    std::int64_t records(FileInstance& f) {
-        f.open();
-        std::int64_t n = f.records();
-        f.close();
-        return n;
-    }
-
-    // `tolvera-cli export LABEL` of the data folder: one map of field name
-    // to value per record, in primary-key order.
-    std::vector<std::map<std::string, std::string>> exported(const std::string& label) {
-        CliRun r = runCli(dir.path(), "export " + label);
-        EXPECT_EQ(r.code, 0) << r.err;
-        std::vector<std::map<std::string, std::string>> rows;
-        CsvReader in(r.out);
-        std::vector<std::string> header, values;
-        if (!in.next(header)) return rows;
-        while (in.next(values)) {
-            std::map<std::string, std::string> row;
-            for (std::size_t i = 0; i < header.size() && i < values.size(); ++i) row[header[i]] = values[i];
-            rows.push_back(std::move(row));
-        }
-        return rows;
     }
 };
 

@@ -11,14 +11,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dictionary/csv_format.h"
 #include "dictionary/station.h"
 #include "shell/windows/Main.h"
 #include "shell/windows/form.h"
 #include "shell/windows/kit.h"
+#include "support/run_cli.h"
 #include "support/scripted_sink.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +133,31 @@ protected:
         e->setText(text);
         e->setModified(true);
         settle();
+    }
+
+    // Records in a file of the data folder, read through the test's station.
+    std::int64_t records(FileInstance& f) {
+        f.open();
+        std::int64_t n = f.records();
+        f.close();
+        return n;
+    }
+
+    // `tolvera-cli export LABEL` of the data folder: one map of field name
+    // to value per record, in primary-key order.
+    std::vector<std::map<std::string, std::string>> exported(const std::string& label) {
+        CliRun r = runCli(dir.path(), "export " + label);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::vector<std::map<std::string, std::string>> rows;
+        CsvReader in(r.out);
+        std::vector<std::string> header, values;
+        if (!in.next(header)) return rows;
+        while (in.next(values)) {
+            std::map<std::string, std::string> row;
+            for (std::size_t i = 0; i < header.size() && i < values.size(); ++i) row[header[i]] = values[i];
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
 
     TempDir dir;
