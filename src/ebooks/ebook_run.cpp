@@ -30,14 +30,25 @@ bool usableInFileName(std::string_view s) {
 
 } // namespace
 
+namespace {
+std::string partnerUnread(std::int32_t code) {
+    return "Čitanje partnera " + std::to_string(code) + " iz PKOMIT je prekinuto greškom, pa file ne bi bio tačan.";
+}
+} // namespace
+
+Partners::Partners(File<PKOMIT>& pko) : pko_(pko), state_(pko) {}
+
 const Partner* Partners::find(std::int32_t code) {
     if (auto it = found_.find(code); it != found_.end()) return &it->second;
     if (missing_.count(code)) return nullptr;
-    pko_.clear();
-    pko_.U3_SPA = code;
+    if (!state_.active()) { // its message is shown
+        failure_ = partnerUnread(code);
+        return nullptr;
+    }
+    pko_.U3_SPA = code; // the fetch reads the whole record over the buffer
     if (!pko_.fetch(PKOMIT::KeyU3_SPA)) {
         if (pko_.readFailed()) {
-            failure_ = "Čitanje partnera " + std::to_string(code) + " iz PKOMIT je prekinuto greškom, pa file ne bi bio tačan.";
+            failure_ = partnerUnread(code);
             return nullptr;
         }
         pko_.clear();

@@ -13,9 +13,13 @@ Str<50> partnerLine(const PartnerInfo& p) {
     return Str<50>(s);
 }
 
-PartnerLookup::PartnerLookup(Station& st) : st_(st), open_(st.PKO) {}
+PartnerLookup::PartnerLookup(Station& st) : st_(st), open_(st.PKO), state_(st.PKO) {
+    readFailed_ = !state_.active(); // its message is shown
+}
 
 const PartnerInfo& PartnerLookup::get(std::int32_t code) {
+    static const PartnerInfo unread{};
+    if (readFailed_) return unread;
     auto it = cache_.find(code);
     if (it != cache_.end()) return it->second;
     PartnerInfo info;
@@ -28,7 +32,6 @@ const PartnerInfo& PartnerLookup::get(std::int32_t code) {
         info.U3_MBR = st_.PKO.U3_MBR;
     } else if (st_.PKO.readFailed()) {
         readFailed_ = true;
-        static const PartnerInfo unread{};
         return unread; // not kept: the run stops
     }
     return cache_.emplace(code, info).first->second;
