@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "books/windows/procedures.h"
 #include "dictionary/error_manager.h"
 #include "masterdata/windows/procedures.h"
 #include "shell/settings_file.h"
@@ -49,6 +50,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerBooksWindows();
     tolvera::registerVatWindows();
 
     int rc = 0;

@@ -570,7 +570,8 @@ bool BrowseWindow::loadHighlighted(int row) {
 void BrowseWindow::refresh() {
     const int r = list_->currentRowIndex();
     model_->reload();
-    if (r >= 0) list_->setCurrentRowIndex(r);
+    // (a list that was empty highlights the first record that came)
+    list_->setCurrentRowIndex(std::max(r, 0));
     updateScroll();
 }
 

@@ -48,6 +48,16 @@ protected:
         return w;
     }
     static QLineEdit* entry(FormWindow* f, const char* field) { return qobject_cast<QLineEdit*>(f->control(field)); }
+    // The bank name of a partner bank record as stored.
+    std::string storedBankName(std::int32_t code) {
+        auto& d = data().BAN1;
+        d.open();
+        d.clear();
+        d.BA1_SIB = code;
+        std::string name = d.fetch(BANKE1::KeyBA1_SIB) ? d.BA1_NBA.str() : "(none)";
+        d.close();
+        return name;
+    }
     // Typed key by key into the entry, from empty.
     static QString typed(QLineEdit* e, const QString& keys) {
         e->setFocus();
@@ -175,12 +185,7 @@ TEST_F(EntryTyping, AMultiLineBoxStopsAtItsLimitALineBreakCountingOne) {
     settle();
     EXPECT_EQ(b->activeChild(), nullptr);
     EXPECT_TRUE(titles().empty());
-    auto& d = data().BAN1;
-    d.open();
-    d.BA1_SIB = 1;
-    ASSERT_TRUE(d.fetch(BANKE1::KeyBA1_SIB));
-    EXPECT_EQ(d.BA1_NBA.str(), "Prva\nDruga\n" + std::string(29, 'c'));
-    d.close();
+    EXPECT_EQ(storedBankName(1), "Prva\nDruga\n" + std::string(29, 'c'));
 }
 
 // A partner bank form whose name box takes fewer characters than the field.
@@ -232,11 +237,7 @@ TEST_F(EntryTyping, AStoredTextLongerThanItsBoxShowsWholeAndDoesNotGrow) {
     settle();
     EXPECT_TRUE(titles().empty());
     t->station->BAN1.close();
-    d.open();
-    d.BA1_SIB = 1;
-    ASSERT_TRUE(d.fetch(BANKE1::KeyBA1_SIB));
-    EXPECT_EQ(d.BA1_NBA.str(), shortened.toStdString());
-    d.close();
+    EXPECT_EQ(storedBankName(1), shortened.toStdString());
 }
 
 } // namespace

@@ -44,6 +44,15 @@ protected:
         f.close();
         return out;
     }
+    void removeCountry(std::int32_t code) {
+        auto& f = data().DRZ;
+        f.open();
+        f.clear();
+        f.DA_DRZ = code;
+        ASSERT_TRUE(f.fetch(DRZAVE::KeyDA_DRZ));
+        ASSERT_TRUE(f.remove());
+        f.close();
+    }
     bool country(std::int32_t code, DRZAVE* out = nullptr) {
         auto& f = data().DRZ;
         f.open();
@@ -280,13 +289,7 @@ TEST_F(Geography, ARowDeletedByAnotherWindowIsARetrievalErrorAndLeavesTheList) {
         b->list()->setFocus();
         b->list()->setCurrentRowIndex(1);
         ASSERT_EQ(cell(b, highlighted(b), 0), "2");
-        // Another window deletes it meanwhile.
-        auto& d = data().DRZ;
-        d.open();
-        d.DA_DRZ = 2;
-        ASSERT_TRUE(d.fetch(DRZAVE::KeyDA_DRZ));
-        ASSERT_TRUE(d.remove());
-        d.close();
+        removeCountry(2); // by another window, meanwhile
         c.act(b);
         EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
         EXPECT_EQ(form(b), nullptr);
@@ -301,12 +304,7 @@ TEST_F(Geography, ARowDeletedByAnotherWindowIsARetrievalErrorAndLeavesTheList) {
     Response got = Response::None;
     auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
     sel->list()->setCurrentRowIndex(1);
-    auto& d = data().DRZ;
-    d.open();
-    d.DA_DRZ = 3;
-    ASSERT_TRUE(d.fetch(DRZAVE::KeyDA_DRZ));
-    ASSERT_TRUE(d.remove());
-    d.close();
+    removeCountry(3);
     sel->selectButton()->click();
     settle();
     EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
