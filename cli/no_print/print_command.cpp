@@ -13,7 +13,7 @@ namespace {
 int cannotPrint(const std::vector<std::string>&) {
     std::cerr << "tolvera-cli print: this tolvera-cli is built without Qt, which draws the pages, so it cannot print;\n"
                  "the books and the VAT return print from the Linux build of tolvera-cli and from the desktop program\n";
-    return 1;
+    return 2;
 }
 
 Register print({"print", "print kif|kuf|kuf1|kuf2|pdv ...",
