@@ -50,9 +50,13 @@ public:
         const int n = static_cast<int>(buttons.size());
         const int i = static_cast<int>(buttons.indexOf(static_cast<QAbstractButton*>(o)));
         if (i < 0 || n == 0) return false;
-        QAbstractButton* to = buttons[(i + step + n) % n];
-        to->setFocus(Qt::OtherFocusReason);
-        to->click();
+        for (int j = 1; j < n; ++j) {
+            QAbstractButton* to = buttons[((i + step * j) % n + n) % n];
+            if (!to->isEnabled() || !to->isVisible()) continue;
+            to->setFocus(Qt::OtherFocusReason);
+            to->click();
+            break;
+        }
         return true;
     }
 
