@@ -28,6 +28,9 @@ public:
     FileInstance& file() const { return file_; }
     int key() const { return key_; }
     void setKey(int key) { key_ = key; }
+    // Only the records whose key begins as the buffer's does now, in its
+    // first `components` components (a company's records); 0: all.
+    void setRange(int components);
     int pageSize() const { return pageSize_; }
     void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
 
@@ -66,6 +69,11 @@ private:
         QStringList cells;
     };
     Row capture() const;
+    // The file's reads, kept inside the range.
+    void start();
+    bool next();
+    bool previous();
+    bool inRange() const;
     // Fills the page from a position: up to `above` records before it, then
     // forward; tops the page up from above when the end comes first.
     void fillAt(const Position& p, int above, bool includeAt);
@@ -77,6 +85,8 @@ private:
     int key_ = 0;
     int pageSize_ = 20;
     std::deque<Row> rows_;
+    std::vector<char> range_; // the record whose key values bound the range
+    int rangeComponents_ = 0;
     bool atStart_ = true, atEnd_ = true;
 };
 
