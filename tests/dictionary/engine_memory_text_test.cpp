@@ -6,9 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "engine_support.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -94,11 +100,11 @@ protected:
     bool had = false;
     void SetUp() override {
         if (const char* v = std::getenv("TOLVERA_FOLDER")) { had = true; saved = v; }
-        setenv("TOLVERA_FOLDER", folder.string().c_str(), 1);
+        setEnv("TOLVERA_FOLDER", folder.string());
     }
     void TearDown() override {
-        if (had) setenv("TOLVERA_FOLDER", saved.c_str(), 1);
-        else unsetenv("TOLVERA_FOLDER");
+        if (had) setEnv("TOLVERA_FOLDER", saved);
+        else unsetEnv("TOLVERA_FOLDER");
     }
 };
 
@@ -134,7 +140,8 @@ TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::ofstream(outside, std::ios::binary) << "tuđe\r\n";
-        fs::create_symlink(dangling ? absent : outside, folder / "Test.txt");
+        if (!makeSymlink(dangling ? absent : outside, folder / "Test.txt"))
+            GTEST_SKIP() << "this system lets no test make a symbolic link";
         s.sink.shown.clear();
         CodeStation st{dir.path()};
         st.T.open();
@@ -148,6 +155,29 @@ TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
     }
 }
 
+// The descriptor this process holds for `path`, -1 when none.
+int descriptorOf(const fs::path& path) {
+#ifdef _WIN32
+    for (int fd = 0; fd < 2048; ++fd) {
+        const intptr_t h = _get_osfhandle(fd);
+        if (h == -1 || h == -2) continue;
+        wchar_t name[MAX_PATH * 2];
+        const DWORD n = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(h), name, MAX_PATH * 2, 0);
+        if (n == 0 || n >= MAX_PATH * 2) continue;
+        std::error_code ec;
+        std::wstring held(name, n);
+        if (held.rfind(L"\\\\?\\", 0) == 0) held.erase(0, 4);
+        if (fs::equivalent(fs::path(held), path, ec)) return fd;
+    }
+#else
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == path) return std::stoi(e.path().filename().string());
+    }
+#endif
+    return -1;
+}
+
 // Closing the file fails when what the system holds for it is gone (here
 // taken away behind the engine's back): the close is reported, not ignored.
 TEST_F(EngineText, AFailedCloseIsReported) {
@@ -155,11 +185,7 @@ TEST_F(EngineText, AFailedCloseIsReported) {
     st.T.open();
     st.T.NAM = "Red";
     ASSERT_TRUE(st.T.append());
-    int fd = -1;
-    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(e.path(), ec) == folder / "Test.txt") fd = std::stoi(e.path().filename().string());
-    }
+    const int fd = descriptorOf(folder / "Test.txt");
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::close(fd), 0);
     st.T.close();

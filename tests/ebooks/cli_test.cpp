@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date.h"
 #include "base/decimal.h"
 #include "support/files.h"
 #include "support/foreign_value.h"
@@ -43,9 +44,9 @@ protected:
 
     void SetUp() override {
         folder = home.path() / "Tolvera";
-        setenv("TOLVERA_FOLDER", folder.c_str(), 1);
+        setEnv("TOLVERA_FOLDER", folder.string());
     }
-    void TearDown() override { unsetenv("TOLVERA_FOLDER"); }
+    void TearDown() override { unsetEnv("TOLVERA_FOLDER"); }
 
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 
@@ -113,31 +114,82 @@ void expectGoldenButTheMoment(const std::string& bytes, const std::string& golde
     EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture("golden/" + goldenName))));
 }
 
+// The header's date and time of day: the local clock's, at the run.
+void expectMomentBetween(const std::string& bytes, const DateTime& before, const DateTime& after) {
+    const auto header = split(bytes.substr(0, bytes.find("\r\n")), ";");
+    ASSERT_EQ(header.size(), 7u);
+    auto at = [](const DateTime& t) {
+        return (static_cast<std::int64_t>(t.date.dayNumber()) * 24 + t.hour) * 3600 + t.minute * 60 + t.second;
+    };
+    DateTime moment;
+    moment.date = Date::fromYmd(std::stoi(header[5].substr(0, 4)), std::stoi(header[5].substr(5, 2)),
+                                std::stoi(header[5].substr(8, 2)))
+                      .value_or(Date{});
+    moment.hour = std::stoi(header[6].substr(0, 2));
+    moment.minute = std::stoi(header[6].substr(3, 2));
+    moment.second = std::stoi(header[6].substr(6, 2));
+    EXPECT_LE(at(before), at(moment)) << header[5] << " " << header[6];
+    EXPECT_LE(at(moment), at(after)) << header[5] << " " << header[6];
+}
+
 TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     importAll();
 
+    // The fixture's books carry faults the tax administration refuses (a
+    // buyer whose name holds a ';', a declaration without its number): the
+    // files are written, the check of each tells them with the records behind
+    // them, and the exit code says that it is not fit to hand in.
+    const DateTime before = localDateTime();
     CliRun kif = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
-    ASSERT_EQ(kif.code, 0) << kif.err;
+    CliRun kuf = cli("ekuf --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    const DateTime after = localDateTime();
+    ASSERT_EQ(kif.code, 3) << kif.err;
     EXPECT_EQ(kif.out, (folder / "4400123456789_1203_2_01.csv").string() + "\n");
     EXPECT_EQ(kif.err,
+              "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a\n"
+              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a\n"
               "Tip fakture nije korektan: 6 Redni broj KIF-a\n"
+              "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a\n"
+              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a\n"
               "Kupac nije pronađen: 7 Redni broj KIF-a\n"
               "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a\n"
-              "Posao je korektno obavljen - kreiran je file\n");
+              "Posao je korektno obavljen - kreiran je file\n"
+              "Provjera file-a 4400123456789_1203_2_01.csv: 4 greške, 2 upozorenja.\n"
+              "Greška u redu 4 (Redni broj KIF-a 5): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu kupca dijeli polje na dva\n"
+              "Greška u redu 6 (Redni broj KIF-a 6): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu kupca dijeli polje na dva\n"
+              "Greška u redu 7 (Redni broj KIF-a 7), polje 5 \"\": carinska deklaracija (tip 04) mora imati broj\n"
+              "Greška u redu 7 (Redni broj KIF-a 7), polje 6 \"\": carinska deklaracija (tip 04) mora imati datum\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 9 \"\": poreski broj kupca nije naveden\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 10 \"\": identifikacioni broj kupca nije naveden\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
+              "napravite file ponovo.\n");
     std::string kifBytes = readBytes(folder / "4400123456789_1203_2_01.csv");
     expectWellFormed(kifBytes, '2', 21, 10);
     expectGoldenButTheMoment(kifBytes, "kif_march.csv");
+    expectMomentBetween(kifBytes, before, after);
 
-    CliRun kuf = cli("ekuf --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
-    ASSERT_EQ(kuf.code, 0) << kuf.err;
+    ASSERT_EQ(kuf.code, 3) << kuf.err;
     EXPECT_EQ(kuf.out, (folder / "4400123456789_1203_1_01.csv").string() + "\n");
     EXPECT_EQ(kuf.err,
+              "Datum JCI mora biti unešen: 4 Redni broj KUF-a\n"
+              "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a\n"
+              "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a\n"
               "Tip fakture nije korektan: 5 Redni broj KUF-a\n"
               "Dobavljač nije pronađen: 5 Redni broj KUF-a\n"
-              "Posao je korektno obavljen - kreiran je file\n");
+              "Posao je korektno obavljen - kreiran je file\n"
+              "Provjera file-a 4400123456789_1203_1_01.csv: 1 greška, 2 upozorenja.\n"
+              "Greška u redu 3 (Redni broj KUF-a 4): red ima 21 polja, a mora imati 20: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu dobavljača dijeli polje na dva\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": poreski broj dobavljača nije naveden\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 11 \"\": identifikacioni broj dobavljača nije naveden\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
+              "napravite file ponovo.\n");
     std::string kufBytes = readBytes(folder / "4400123456789_1203_1_01.csv");
     expectWellFormed(kufBytes, '1', 20, 11);
     expectGoldenButTheMoment(kufBytes, "kuf_march.csv");
+    expectMomentBetween(kufBytes, before, after);
 
     // The folder was made with its empty template; the work files are empty.
     EXPECT_EQ(readBytes(folder / "Bris_in.txt"), "");
@@ -181,6 +233,28 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("E-KIF nije kreiran."), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+}
+
+// Names with Bosnian letters reach the program whole: a CSV file named so,
+// and an e-book folder named so by the setting.
+TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
+    auto utf8 = [](const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); };
+    folder = home.path() / utf8("E-knjige Čelić šđž");
+    setEnv("TOLVERA_FOLDER", folder.string());
+    const std::string csv = "Preduzeća čćđšž.csv";
+    writeBytes(work.path() / utf8(csv), readBytes(fixture("fixtures/PPODAC.csv")));
+    CliRun r = cli("import PPODAC '" + csv + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "PPODAC: 2 records imported\n");
+    for (const char* label : {"PKOMIT", "KIFPED"})
+        ASSERT_EQ(cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'").code, 0);
+
+    // Written (3: the fixture's book holds faults the check reports).
+    r = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    ASSERT_EQ(r.code, 3) << r.err;
+    const fs::path file = folder / "4400123456789_1203_2_01.csv";
+    EXPECT_EQ(r.out, file.string() + "\n");
+    expectGoldenButTheMoment(readBytes(file), "kif_march.csv");
 }
 
 // A value that another program wrote into a file and that its field can't
@@ -245,7 +319,7 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             kif += std::to_string(c) + ";" + std::to_string(red) + ";1;F-" + std::to_string(red) + ";" + day + ";101;" +
                    base + ";" + base + ";0\n";
             kuf += std::to_string(c) + ";" + std::to_string(red) + ";1;U-" + std::to_string(red) + ";" + day + ";" + day +
-                   ";102;" + base + ";" + base + ";0\n";
+                   ";101;" + base + ";" + base + ";0\n";
         }
     }
     writeBytes(csv / "PPODAC.csv", ppo);
@@ -288,7 +362,9 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             for (int c = 1; c <= kCompanies; ++c) {
                 const CliRun& r = runs[static_cast<std::size_t>(c - 1)];
                 EXPECT_EQ(r.code, 0) << "company " << c << ": " << r.err;
-                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\n") << "company " << c;
+                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\nProvjera file-a " +
+                                     file(c).filename().string() + ": bez grešaka i upozorenja.\n")
+                    << "company " << c;
                 EXPECT_EQ(withoutTheMoment(readBytes(file(c))), alone[static_cast<std::size_t>(c - 1)]) << "company " << c;
             }
         }

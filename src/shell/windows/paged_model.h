@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "base/pictures.h"
@@ -31,8 +32,16 @@ public:
     // Only the records whose key begins as the buffer's does now, in its
     // first `components` components (a company's records); 0: all.
     void setRange(int components);
+    // Records of a page: the rows the list shows whole.
     int pageSize() const { return pageSize_; }
     void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
+    // Whether the record after a page is held too, as one more row below
+    // it, for a list whose last row is partly in sight. Takes effect with
+    // the next page read.
+    bool peek() const { return peek_; }
+    void setPeek(bool on) { peek_ = on; }
+    // The rows of the page, without the one after it.
+    int pageRows() const { return static_cast<int>(rows_.size()); }
 
     // The first and the last page.
     void first();
@@ -55,7 +64,7 @@ public:
 
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
-    std::int64_t rowId(int row) const { return rows_[static_cast<std::size_t>(row)].rowid; }
+    std::int64_t rowId(int row) const { return rowAt(row).rowid; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -74,11 +83,17 @@ private:
     bool next();
     bool previous();
     bool inRange() const;
+    const Row& rowAt(int row) const;
+    // The row after the page, when it is held: the record the file reads
+    // now, or none.
+    std::optional<Row> afterRow(bool more) const;
+    // Changes the row after the page of a page already shown.
+    void setAfter(std::optional<Row> after);
     // Fills the page from a position: up to `above` records before it, then
     // forward; tops the page up from above when the end comes first.
     void fillAt(const Position& p, int above, bool includeAt);
     void probeEnds();
-    void replace(std::deque<Row> rows);
+    void replace(std::deque<Row> rows, std::optional<Row> after = std::nullopt);
 
     FileInstance& file_;
     std::vector<Column> columns_;
@@ -87,6 +102,8 @@ private:
     std::deque<Row> rows_;
     std::vector<char> range_; // the record whose key values bound the range
     int rangeComponents_ = 0;
+    std::optional<Row> after_; // the record after the page, shown partly
+    bool peek_ = false;
     bool atStart_ = true, atEnd_ = true;
 };
 
