@@ -29,6 +29,12 @@ protected:
         WindowTest::SetUp();
     }
     static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
+    // The list's form for a new record, opened by Insert in the list.
+    static FormWindow* insertByKey(BrowseWindow* b) {
+        b->list()->setFocus();
+        key(b->list(), Qt::Key_Insert);
+        return form(b);
+    }
     void iniSection(const std::string& text) {
         std::ofstream(dir.path() / "Tolvera1.INI", std::ios::app) << text;
     }
@@ -79,9 +85,7 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
 
 TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPick) {
     auto* b = openOnNewStation<BrowseDRZAVE>();
-    b->list()->setFocus();
-    key(b->list(), Qt::Key_Insert);
-    FormWindow* f = form(b);
+    FormWindow* f = insertByKey(b);
     ASSERT_NE(f, nullptr);
     key(f, Qt::Key_Escape); // nothing typed: closes at once, number given back
     EXPECT_EQ(form(b), nullptr);
@@ -146,10 +150,7 @@ TEST_F(KeyboardUse, AWindowBlockedByItsFormHandsTheActivationToTheForm) {
 // Alt with a letter that no control of the window answers types nothing
 // into the entry (the user was after a button, not the letter).
 TEST_F(KeyboardUse, AnAltLetterThatIsNoMnemonicTypesNothing) {
-    auto* b = openOnNewStation<BrowseDRZAVE>();
-    b->list()->setFocus();
-    key(b->list(), Qt::Key_Insert);
-    FormWindow* f = form(b);
+    FormWindow* f = insertByKey(openOnNewStation<BrowseDRZAVE>());
     ASSERT_NE(f, nullptr);
     auto* name = qobject_cast<QLineEdit*>(f->control("DA_NAD"));
     ASSERT_NE(name, nullptr);
