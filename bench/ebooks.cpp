@@ -16,6 +16,7 @@
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebooks.h"
+#include "support/quiet_sink.h"
 
 namespace fs = std::filesystem;
 using namespace tolvera;
@@ -27,14 +28,7 @@ constexpr int kPerCompany = 100000;
 constexpr int kSuppliers = 2000;
 constexpr int kCompany = 5;
 
-class QuietSink : public MessageSink {
-public:
-    Button show(const Message& m) override {
-        if (m.text != kEbookDone && ++others <= 5) std::fprintf(stderr, "message: %s: %s\n", m.title.c_str(), m.text.c_str());
-        return m.defaultButton;
-    }
-    int others = 0;
-};
+using bench::QuietSink;
 
 struct Books {
     fs::path dir;
