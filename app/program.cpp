@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "books/windows/procedures.h"
 #include "dictionary/error_manager.h"
+#include "ebooks/windows/procedures.h"
 #include "masterdata/windows/procedures.h"
 #include "shell/settings_file.h"
 #include "shell/windows/Main.h"
@@ -49,6 +51,8 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerBooksWindows();
+    tolvera::registerEbooksWindows();
     tolvera::registerVatWindows();
 
     int rc = 0;

@@ -16,11 +16,11 @@
 
 #include "base/text.h"
 #include "dictionary/error_manager.h"
+#include "office.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_check.h"
 #include "ebooks/ebooks.h"
-#include "support/quiet_sink.h"
 #include "support/suppliers.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ constexpr int kRecords = 100000;
 constexpr int kSuppliers = 2000;
 constexpr int kCompany = 5;
 
-using bench::QuietSink;
+using office::QuietSink;
 
 
 // A month of one company's incoming invoices, as an office keeps them:
