@@ -10,6 +10,37 @@ namespace tolvera::kit {
 PagedModel::PagedModel(FileInstance& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns)) {}
 
+void PagedModel::setRange(int components) {
+    rangeComponents_ = components;
+    const char* b = static_cast<const char*>(file_.buffer());
+    range_.assign(b, b + file_.layout().structSize);
+}
+
+bool PagedModel::inRange() const {
+    if (rangeComponents_ <= 0) return true;
+    const Layout& l = file_.layout();
+    const KeyDesc& k = l.keys[static_cast<std::size_t>(key_)];
+    for (int i = 0; i < rangeComponents_ && i < static_cast<int>(k.components.size()); ++i) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])];
+        if (isText(f) ? getText(range_.data(), f) != getText(file_.buffer(), f) : getInt(range_.data(), f) != getInt(file_.buffer(), f))
+            return false;
+    }
+    return true;
+}
+
+void PagedModel::start() {
+    if (rangeComponents_ <= 0) {
+        file_.set(key_);
+        return;
+    }
+    std::memcpy(file_.buffer(), range_.data(), range_.size());
+    file_.setFrom(key_, rangeComponents_);
+}
+
+// A record past the range's end is as the end of the file.
+bool PagedModel::next() { return file_.next() && inRange(); }
+bool PagedModel::previous() { return file_.previous() && inRange(); }
+
 PagedModel::Row PagedModel::capture() const {
     Row r{file_.savePosition(), file_.currentRow(), {}};
     const void* rec = file_.buffer();
@@ -53,31 +84,31 @@ void PagedModel::probeEnds() {
         return;
     }
     file_.restorePosition(rows_.front().pos);
-    atStart_ = !file_.previous();
+    atStart_ = !previous();
     file_.restorePosition(rows_.back().pos);
     // next() reads the last row itself, then the one after it.
-    bool more = file_.next();
-    if (more && file_.currentRow() == rows_.back().rowid) more = file_.next();
+    bool more = next();
+    if (more && file_.currentRow() == rows_.back().rowid) more = next();
     atEnd_ = !more;
     setAfter(afterRow(more));
 }
 
 void PagedModel::first() {
     std::deque<Row> rows;
-    file_.set(key_);
-    while (static_cast<int>(rows.size()) < pageSize_ && file_.next()) rows.push_back(capture());
+    start();
+    while (static_cast<int>(rows.size()) < pageSize_ && next()) rows.push_back(capture());
     atStart_ = true;
-    const bool more = static_cast<int>(rows.size()) == pageSize_ && file_.next();
+    const bool more = static_cast<int>(rows.size()) == pageSize_ && next();
     atEnd_ = !more;
     replace(std::move(rows), afterRow(more));
 }
 
 void PagedModel::last() {
     std::deque<Row> rows;
-    file_.set(key_);
-    while (static_cast<int>(rows.size()) < pageSize_ && file_.previous()) rows.push_front(capture());
+    start();
+    while (static_cast<int>(rows.size()) < pageSize_ && previous()) rows.push_front(capture());
     atEnd_ = true;
-    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !file_.previous();
+    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !previous();
     replace(std::move(rows));
 }
 
@@ -87,22 +118,22 @@ int PagedModel::scrollBy(int n) {
     beginResetModel();
     if (n > 0) {
         file_.restorePosition(rows_.back().pos);
-        bool ok = file_.next();
-        if (ok && file_.currentRow() == rows_.back().rowid) ok = file_.next();
+        bool ok = next();
+        if (ok && file_.currentRow() == rows_.back().rowid) ok = next();
         while (ok && moved < n) {
             rows_.push_back(capture());
             if (static_cast<int>(rows_.size()) > pageSize_) rows_.pop_front();
             ++moved;
-            if (moved < n) ok = file_.next();
+            if (moved < n) ok = next();
         }
         // The record after the page tells whether the end is reached.
-        const bool more = moved == n && file_.next();
+        const bool more = moved == n && next();
         atEnd_ = !more;
         after_ = afterRow(more);
         if (moved > 0) atStart_ = false;
     } else {
         file_.restorePosition(rows_.front().pos);
-        bool ok = file_.previous();
+        bool ok = previous();
         std::optional<Row> dropped; // the last one dropped is the one after the page
         while (ok && moved < -n) {
             rows_.push_front(capture());
@@ -111,7 +142,7 @@ int PagedModel::scrollBy(int n) {
                 rows_.pop_back();
             }
             ++moved;
-            if (moved < -n) ok = file_.previous();
+            if (moved < -n) ok = previous();
         }
         if (moved < -n) atStart_ = true;
         if (dropped) {
@@ -127,19 +158,19 @@ int PagedModel::scrollBy(int n) {
 void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
     std::deque<Row> rows;
     file_.restorePosition(p);
-    for (int i = 0; i < above && file_.previous(); ++i) rows.push_front(capture());
+    for (int i = 0; i < above && previous(); ++i) rows.push_front(capture());
     const int aboveGot = static_cast<int>(rows.size());
     file_.restorePosition(p);
-    bool ok = file_.next();
-    if (ok && !includeAt) ok = file_.next();
+    bool ok = next();
+    if (ok && !includeAt) ok = next();
     while (ok && static_cast<int>(rows.size()) < pageSize_) {
         rows.push_back(capture());
-        if (static_cast<int>(rows.size()) < pageSize_) ok = file_.next();
+        if (static_cast<int>(rows.size()) < pageSize_) ok = next();
     }
     // Near the end: fill the page from above.
     if (static_cast<int>(rows.size()) < pageSize_ && aboveGot == above && !rows.empty()) {
         file_.restorePosition(rows.front().pos);
-        while (static_cast<int>(rows.size()) < pageSize_ && file_.previous()) rows.push_front(capture());
+        while (static_cast<int>(rows.size()) < pageSize_ && previous()) rows.push_front(capture());
     }
     replace(std::move(rows));
     probeEnds();
@@ -147,7 +178,7 @@ void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
 
 int PagedModel::locate(int components) {
     file_.setFrom(key_, components);
-    if (!file_.next()) {
+    if (!next()) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -175,7 +206,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
         return true;
     };
     file_.setFrom(key_);
-    if (!file_.next()) {
+    if (!next()) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -186,7 +217,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
     std::int64_t atRow = file_.currentRow();
     bool found = file_.currentRow() == rowid;
     while (!found && sameKey()) {
-        if (!file_.next()) break;
+        if (!next()) break;
         if (file_.currentRow() == rowid) found = true;
         else if (!sameKey()) break;
     }
@@ -206,7 +237,7 @@ bool PagedModel::load(int row) {
     if (row < 0 || row >= rowCount()) return false;
     const Row& r = rowAt(row);
     file_.restorePosition(r.pos);
-    return file_.next() && file_.currentRow() == r.rowid;
+    return next() && file_.currentRow() == r.rowid;
 }
 
 void PagedModel::reload() {

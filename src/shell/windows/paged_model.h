@@ -29,6 +29,9 @@ public:
     FileInstance& file() const { return file_; }
     int key() const { return key_; }
     void setKey(int key) { key_ = key; }
+    // Only the records whose key begins as the buffer's does now, in its
+    // first `components` components (a company's records); 0: all.
+    void setRange(int components);
     // Records of a page: the rows the list shows whole.
     int pageSize() const { return pageSize_; }
     void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
@@ -75,6 +78,11 @@ private:
         QStringList cells;
     };
     Row capture() const;
+    // The file's reads, kept inside the range.
+    void start();
+    bool next();
+    bool previous();
+    bool inRange() const;
     const Row& rowAt(int row) const;
     // The row after the page, when it is held: the record the file reads
     // now, or none.
@@ -92,6 +100,8 @@ private:
     int key_ = 0;
     int pageSize_ = 20;
     std::deque<Row> rows_;
+    std::vector<char> range_; // the record whose key values bound the range
+    int rangeComponents_ = 0;
     std::optional<Row> after_; // the record after the page, shown partly
     bool peek_ = false;
     bool atStart_ = true, atEnd_ = true;
