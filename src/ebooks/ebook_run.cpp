@@ -45,8 +45,12 @@ const Partner* Partners::find(std::int32_t code) {
         failure_ = partnerUnread(code);
         return nullptr;
     }
-    pko_.U3_SPA = code; // the fetch reads the whole record over the buffer
-    if (!pko_.fetch(PKOMIT::KeyU3_SPA)) {
+    // Only the fields a line takes: a partner's record is wide (its notes
+    // alone hold 5000 characters).
+    static const std::vector<int> kLineFields = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA"),
+                                                 PKOMIT::layout().fieldIndex("U3_POB"), PKOMIT::layout().fieldIndex("U3_MBR")};
+    pko_.U3_SPA = code; // the fetch reads its fields over the buffer
+    if (!pko_.fetchFields(PKOMIT::KeyU3_SPA, kLineFields)) {
         if (pko_.readFailed()) {
             failure_ = partnerUnread(code);
             return nullptr;

@@ -23,8 +23,11 @@ const PartnerInfo& PartnerLookup::get(std::int32_t code) {
     auto it = cache_.find(code);
     if (it != cache_.end()) return it->second;
     PartnerInfo info;
+    // Only the fields a row takes: a partner's record is wide.
+    static const std::vector<int> kRowFields = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA"),
+                                                PKOMIT::layout().fieldIndex("U3_POB"), PKOMIT::layout().fieldIndex("U3_MBR")};
     st_.PKO.U3_SPA = code;
-    if (st_.PKO.fetch(PKOMIT::KeyU3_SPA)) {
+    if (st_.PKO.fetchFields(PKOMIT::KeyU3_SPA, kRowFields)) {
         info.found = true;
         info.U3_NPA = st_.PKO.U3_NPA;
         info.U3_MPA = st_.PKO.U3_MPA;
