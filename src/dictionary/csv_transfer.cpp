@@ -164,6 +164,11 @@ CsvImportResult importFrom(StationBase& st, std::string_view label, CsvReader& r
         return result;
     }
 
+    // Filling an empty file: its keys other than the primary one are built
+    // once at the end instead of record by record (see deferKeys).
+    file->set(pk);
+    if (!file->next() && !file->readFailed()) file->deferKeys();
+
     // Inside the transaction no other station can add a code meanwhile.
     std::int64_t highest = 0;
     if (autoField) {

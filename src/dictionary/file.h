@@ -143,6 +143,13 @@ public:
     bool commitTransaction();   // "Record was not updated" on failure, then rolled back
     void rollbackTransaction();
     bool inTransaction() const;
+    // Inside a Transaction that fills a file with many records: the keys
+    // other than the primary one (which finds duplicates) and the indexes
+    // of the file's own are dropped now and built again, each in one sorted
+    // pass, when the transaction commits; a rollback leaves them as they
+    // were. Inserting into them one record at a time would make every
+    // record touch pages all over them, far more than memory holds.
+    bool deferKeys();
 
     // --- snapshots (see ReadSnapshot below) ---
     // Starts reading one state of the file, waiting as long as a read waits

@@ -66,8 +66,10 @@ LayoutSql::LayoutSql(const Layout& l) : l_(&l), table_(quoted(l.label)) {
         sets += quoted(l.fields[i].name) + " = ?";
     }
     select_ = cols + ", \"_row\", \"_rev\"";
-    insert_ = "INSERT INTO " + table_ + " (" + cols + ") VALUES (" + params + ")";
-    insertRow_ = "INSERT INTO " + table_ + " (" + cols + ", \"_row\") VALUES (" + params + ", ?)";
+    // A new record's first revision is written, not left to the column's
+    // default: the engine counts on it without reading it back.
+    insert_ = "INSERT INTO " + table_ + " (" + cols + ", \"_rev\") VALUES (" + params + ", 1)";
+    insertRow_ = "INSERT INTO " + table_ + " (" + cols + ", \"_row\", \"_rev\") VALUES (" + params + ", ?, 1)";
     update_ = "UPDATE " + table_ + " SET " + sets + ", \"_rev\" = \"_rev\" + 1 WHERE \"_row\" = ? AND \"_rev\" = ?";
     overwrite_ = "UPDATE " + table_ + " SET " + sets + ", \"_rev\" = \"_rev\" + 1 WHERE \"_row\" = ?";
     byRow_ = "SELECT " + select_ + " FROM " + table_ + " WHERE \"_row\" = ?";

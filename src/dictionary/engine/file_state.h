@@ -34,10 +34,10 @@ inline constexpr int kTransactionWaitMs = 2000;
 // a few; each following one is four times larger.
 inline constexpr std::size_t kFirstBatch = 4;
 inline constexpr std::size_t kMaxBatch = 512;
-// Page cache of a connection (in KiB, taken only as used), and while a
-// Transaction is open, so that its pages stay in memory until the commit.
+// Page cache of a connection (in KiB, taken only as used). A Transaction
+// larger than it writes pages out before its commit (the journal holding
+// what they were), so its memory does not grow with the transaction.
 inline constexpr const char* kNormalCache = "PRAGMA cache_size=-16384";
-inline constexpr const char* kLargeCache = "PRAGMA cache_size=-262144";
 
 inline MsgArgs args(std::string file, std::string errorText = {}) {
     MsgArgs a;
@@ -203,6 +203,8 @@ public:
     sqlite3* db = nullptr;
     bool readOnly = false;
     bool explicitTx = false; // a Transaction scope is open
+    // Indexes dropped for the Transaction (deferKeys), built again at its commit.
+    std::vector<std::pair<std::string, std::string>> deferred;
     int snapshots = 0;       // ReadSnapshot scopes open
     bool snapshotTx = false; // the outermost of them holds a read transaction of its own
     std::FILE* text = nullptr;

@@ -70,14 +70,29 @@ bool FileInstance::beginTransaction() {
         sqlite3_busy_timeout(s.db, kLockRecoveryMs);
         if (rc == SQLITE_OK) {
             s.explicitTx = true;
-            // A large transaction keeps its pages in memory until the commit
-            // rather than writing them out (and syncing) on the way.
-            sql::exec(s.db, kLargeCache);
             return true;
         }
     }
     errors().report(Msg::TransactionCancelled, args(name(), e));
     return false;
+}
+
+bool FileInstance::deferKeys() {
+    if (!storage_ || !storage_->explicitTx || !storage_->db) return false;
+    Storage& s = *storage_;
+    if (!s.deferred.empty()) return true;
+    std::vector<std::pair<std::string, std::string>> all = s.q.createIndexes();
+    for (auto& own : s.q.createOwnIndexes()) all.push_back(std::move(own));
+    const int pk = layout_.primaryKey();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (static_cast<int>(i) == pk) continue;
+        if (sql::exec(s.db, ("DROP INDEX IF EXISTS " + sql::quoted(all[i].first)).c_str()) != SQLITE_OK) {
+            // Built again at the commit, as far as they went.
+            return false;
+        }
+        s.deferred.push_back(all[i]);
+    }
+    return true;
 }
 
 bool FileInstance::commitTransaction() {
@@ -88,10 +103,18 @@ bool FileInstance::commitTransaction() {
         errors().report(Msg::UpdateFailed, args(name(), kTransactionUndone));
         return false;
     }
+    for (const auto& [index, ddl] : s.deferred) {
+        if (int rc = sql::exec(s.db, ddl.c_str()); rc != SQLITE_OK) {
+            std::string e = sql::errorText(s.db, rc);
+            rollbackTransaction();
+            errors().report(Msg::UpdateFailed, args(name(), e));
+            return false;
+        }
+    }
+    s.deferred.clear();
     int rc = sql::exec(s.db, "COMMIT");
     if (rc == SQLITE_OK) {
         s.explicitTx = false;
-        sql::exec(s.db, kNormalCache);
         return true;
     }
     std::string e = sql::errorText(s.db, rc);
@@ -102,8 +125,8 @@ bool FileInstance::commitTransaction() {
 
 void FileInstance::rollbackTransaction() {
     if (!storage_ || !storage_->explicitTx) return;
+    storage_->deferred.clear(); // the rollback brings them back
     sql::exec(storage_->db, "ROLLBACK");
-    sql::exec(storage_->db, kNormalCache);
     storage_->explicitTx = false;
     reservedRow_ = 0;
     cursor_->settle(layout_.structSize);

@@ -84,7 +84,9 @@ bool FileInstance::insert() {
             errors().report(Msg::InsertFailed, args(nm, e));
         return false;
     }
-    std::int64_t rev = revisionOf(row);
+    // A record added takes the first revision; one written over a reserved
+    // record goes on from that record's.
+    std::int64_t rev = done ? revisionOf(row) : 1;
     if (!w.commit()) {
         errors().report(Msg::InsertFailed, args(nm, w.err));
         return false;
