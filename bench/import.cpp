@@ -306,8 +306,8 @@ void BM_Import(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     gPeakKiB[n] = peak;
 }
-BENCHMARK(BM_Import)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(10000)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The book the export reads: the CSV of `n` records imported once.

@@ -214,16 +214,16 @@ CsvImportResult importFrom(StationBase& st, std::string_view label, CsvReader& r
             }
         }
 
-        // A duplicate primary key is refused here with its line, before the
-        // file would refuse it with a message of its own.
+        // A duplicate primary key is refused with its line, not with the
+        // file's message.
         rec.copyTo(file->buffer());
-        if (file->fetch(pk)) {
-            refuse({line, key.written, keyValues(l, key, rec.get()),
-                    "a record with this primary key exists already (in the file or on an earlier line)"});
-            continue;
-        }
-        rec.copyTo(file->buffer());
-        if (!file->insert()) {
+        int duplicate = -1;
+        if (!file->insertUnlessDuplicate(duplicate)) {
+            if (duplicate >= 0) {
+                refuse({line, key.written, keyValues(l, key, rec.get()),
+                        "a record with this primary key exists already (in the file or on an earlier line)"});
+                continue;
+            }
             refuse({line, {}, {}, "the record could not be added to " + l.label + "; nothing was stored"});
             break;
         }

@@ -109,6 +109,10 @@ public:
     // Adds the buffer as a new record; for an automatically numbered file
     // with a reserved record, writes over that record instead.
     bool insert();
+    // insert() that shows no message when the record duplicates a unique
+    // key: it reports the key in `duplicateKey` (-1 for another failure,
+    // which has shown its message).
+    bool insertUnlessDuplicate(int& duplicateKey);
     // Writes the buffer over the record last read, inside a transaction;
     // refuses ("Record Was Not Updated") when another station changed it since.
     bool update();
@@ -171,6 +175,7 @@ private:
     void openMemory();
     void openText();
     bool fetchWith(int key, const std::vector<int>* fields); // fetch() / fetchFields()
+    bool insertWith(int* duplicateKey); // insert() / insertUnlessDuplicate()
     bool step(int dir);              // next() / previous()
     bool fill(int dir);              // reads the following batch
     void planLevels(int dir);        // the queries that read on from the place

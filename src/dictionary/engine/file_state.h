@@ -38,6 +38,8 @@ inline constexpr std::size_t kMaxBatch = 512;
 // larger than it writes pages out before its commit (the journal holding
 // what they were), so its memory does not grow with the transaction.
 inline constexpr const char* kNormalCache = "PRAGMA cache_size=-16384";
+// While the keys deferred by deferKeys are built.
+inline constexpr const char* kSortCache = "PRAGMA cache_size=-4096";
 
 inline MsgArgs args(std::string file, std::string errorText = {}) {
     MsgArgs a;

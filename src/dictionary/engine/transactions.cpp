@@ -103,15 +103,22 @@ bool FileInstance::commitTransaction() {
         errors().report(Msg::UpdateFailed, args(name(), kTransactionUndone));
         return false;
     }
-    for (const auto& [index, ddl] : s.deferred) {
-        if (int rc = sql::exec(s.db, ddl.c_str()); rc != SQLITE_OK) {
-            std::string e = sql::errorText(s.db, rc);
-            rollbackTransaction();
-            errors().report(Msg::UpdateFailed, args(name(), e));
-            return false;
+    if (!s.deferred.empty()) {
+        // The sort of a key takes as much memory as the page cache may; a
+        // smaller share of it sorts in a few more passes.
+        sql::exec(s.db, kSortCache);
+        for (const auto& [index, ddl] : s.deferred) {
+            if (int rc = sql::exec(s.db, ddl.c_str()); rc != SQLITE_OK) {
+                std::string e = sql::errorText(s.db, rc);
+                rollbackTransaction();
+                sql::exec(s.db, kNormalCache);
+                errors().report(Msg::UpdateFailed, args(name(), e));
+                return false;
+            }
         }
+        sql::exec(s.db, kNormalCache);
+        s.deferred.clear();
     }
-    s.deferred.clear();
     int rc = sql::exec(s.db, "COMMIT");
     if (rc == SQLITE_OK) {
         s.explicitTx = false;

@@ -32,7 +32,14 @@ std::int64_t FileInstance::revisionOf(std::int64_t row) {
     return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
 }
 
-bool FileInstance::insert() {
+bool FileInstance::insert() { return insertWith(nullptr); }
+
+bool FileInstance::insertUnlessDuplicate(int& duplicateKey) {
+    duplicateKey = -1;
+    return insertWith(&duplicateKey);
+}
+
+bool FileInstance::insertWith(int* duplicateKey) {
     if (!usable()) return false;
     if (layout_.storage == StorageKind::Text) return append();
     Storage& s = *storage_;
@@ -78,7 +85,8 @@ bool FileInstance::insert() {
         std::string e = sql::errorText(s.db, rc);
         int dup = (rc & 0xff) == SQLITE_CONSTRAINT ? findDuplicate(reservedRow_) : -1;
         w.rollback();
-        if (dup >= 0)
+        if (dup >= 0 && duplicateKey) *duplicateKey = dup;
+        else if (dup >= 0)
             errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
         else
             errors().report(Msg::InsertFailed, args(nm, e));
