@@ -3,7 +3,8 @@
 //  - reading one company in key order through the engine, beside a raw
 //    sqlite3_step loop over the same rows (goal: engine/raw <= 1.5);
 //  - positioning on a key value at 10^6 against 10^4 (goal: ratio <= 2);
-//  - adding 10^5 records in one transaction (records per second).
+//  - adding records, in one transaction and one at a time, beside a
+//    prepared INSERT (wall-clock time, the commit's sync included).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@
 #include "dictionary/file.h"
 #include "dictionary/records/kufped.h"
 #include "dictionary/sqlite_db.h"
+#include "side_by_side.h"
 
 namespace fs = std::filesystem;
 using namespace tolvera;
@@ -217,48 +219,164 @@ void position(benchmark::State& state, const fs::path& dir, int companies) {
 void BM_Position_1e4(benchmark::State& state) { position(state, books().small, 1); }
 void BM_Position_1e6(benchmark::State& state) { position(state, books().big, 100); }
 
-// 10^5 records in one transaction, into an empty book and into the 10^6 one.
-void insert(benchmark::State& state, bool intoBig) {
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::path dir = intoBig ? books().big : books().root / ("empty" + std::to_string(round));
-        fs::create_directories(dir);
-        Station1 st(dir);
-        st.KU.open();
-        const int pre = 1000 + round++;
-        state.ResumeTiming();
-        {
-            Transaction t(st.KU);
-            for (int red = 1; red <= 100000; ++red) {
-                st.KU.clear();
-                st.KU.KU_PRE = pre;
-                st.KU.KU_RED = red;
-                st.KU.KU_RAJ = red % 5;
-                st.KU.KU_BRJ = "F-" + std::to_string(red) + "/2012";
-                st.KU.KU_DAD = Date::fromDayNumber(734563 + red % 365);
-                st.KU.KU_DAO = st.KU.KU_DAD;
-                st.KU.KU_DAP = st.KU.KU_DAD;
-                st.KU.KU_DOB = 1 + red % 2000;
-                st.KU.KU_IZN = Decimal::fromCents(100000 + red % 1000);
-                if (!st.KU.insert()) state.SkipWithError("insert failed");
-            }
-            if (!t.commit()) state.SkipWithError("commit failed");
-        }
-    }
-    state.counters["records/s"] = benchmark::Counter(100000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+// --- inserting: the engine beside a prepared INSERT on a connection of its
+// own, each into its own copy of the same file, on wall-clock time with the
+// commit's sync. Every round adds records of a company not used before, so
+// the benchmarks run as often as asked (--benchmark_repetitions).
+
+int gNextCompany = 1000;
+
+// A KUF record of company `pre`, as the engine fills it.
+void fillRecord(File<KUFPED>& r, int pre, int red) {
+    r.clear();
+    r.KU_PRE = pre;
+    r.KU_RED = red;
+    r.KU_RAJ = red % 5;
+    r.KU_TPF = 1;
+    r.KU_BRJ = "F-" + std::to_string(red) + "/2012";
+    r.KU_DAD = Date::fromDayNumber(734563 + red % 365);
+    r.KU_DAO = r.KU_DAD;
+    r.KU_DAP = r.KU_DAD;
+    r.KU_DOB = 1 + red % 2000;
+    r.KU_INP = Decimal::fromCents(100000 + red % 1000);
+    r.KU_IZN = Decimal::fromCents(117000 + red % 1000);
+    r.KU_IUP = Decimal::fromCents(17000);
 }
 
-void BM_Insert1e5_IntoEmpty(benchmark::State& state) { insert(state, false); }
-void BM_Insert1e5_Into1e6(benchmark::State& state) { insert(state, true); }
+// The same record through a prepared INSERT of every field.
+void bindRecordRaw(sqlite3_stmt* s, File<KUFPED>& r) {
+    const auto& fields = KUFPED::layout().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDesc& f = fields[i];
+        const int c = static_cast<int>(i) + 1;
+        if (f.kind == FieldKind::String || f.kind == FieldKind::CString) {
+            const auto v = TextAccess::view(reinterpret_cast<const char*>(r.buffer()) + f.offset);
+            sqlite3_bind_text(s, c, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        } else {
+            const char* p = reinterpret_cast<const char*>(r.buffer()) + f.offset;
+            std::int64_t v = 0;
+            switch (f.kind) {
+            case FieldKind::Byte: v = *reinterpret_cast<const std::uint8_t*>(p); break;
+            case FieldKind::Decimal: v = reinterpret_cast<const Decimal*>(p)->cents(); break;
+            case FieldKind::Date: v = reinterpret_cast<const Date*>(p)->dayNumber(); break;
+            default: v = *reinterpret_cast<const std::int32_t*>(p); break;
+            }
+            sqlite3_bind_int64(s, c, v);
+        }
+    }
+}
+
+struct RawBook {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    explicit RawBook(const fs::path& dir) {
+        sqlite3_open_v2((dir / "KUFPED.sqlite").string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sql::registerCollation(db);
+        sqlite3_busy_timeout(db, 2000);
+        sql::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-16384");
+        sqlite3_prepare_v2(db, sql::LayoutSql(KUFPED::layout()).insert().c_str(), -1, &ins, nullptr);
+    }
+    ~RawBook() {
+        sqlite3_finalize(ins);
+        sqlite3_close(db);
+    }
+    bool add(File<KUFPED>& r) {
+        bindRecordRaw(ins, r);
+        const bool ok = sqlite3_step(ins) == SQLITE_DONE;
+        sqlite3_reset(ins);
+        return ok;
+    }
+};
+
+// Two copies of a book: `from` (a file) or empty.
+std::pair<fs::path, fs::path> twoCopies(const std::string& name, const fs::path& from) {
+    const fs::path a = books().root / (name + "-engine"), b = books().root / (name + "-limit");
+    for (const auto& d : {a, b}) {
+        fs::remove_all(d);
+        fs::create_directories(d);
+        if (!from.empty()) fs::copy_file(from / "KUFPED.sqlite", d / "KUFPED.sqlite");
+        else {
+            Station1 st(d); // created empty by the engine
+            st.KU.open();
+        }
+    }
+    return {a, b};
+}
+
+// `batch` records in one transaction per round.
+void insertBatch(benchmark::State& state, const std::string& what, const fs::path& from, int batch) {
+    auto [a, b] = twoCopies(what.substr(0, 12), from);
+    Station1 st(a);
+    st.KU.open();
+    RawBook raw(b);
+    bench::sideBySide(
+        state, what,
+        [&] {
+            const int pre = gNextCompany++;
+            Transaction t(st.KU);
+            for (int red = 1; red <= batch; ++red) {
+                fillRecord(st.KU, pre, red);
+                if (!st.KU.insert()) return false;
+            }
+            return t.commit();
+        },
+        [&] {
+            const int pre = gNextCompany++;
+            bool ok = sql::exec(raw.db, "BEGIN IMMEDIATE") == SQLITE_OK;
+            for (int red = 1; red <= batch && ok; ++red) {
+                fillRecord(st.KU, pre, red);
+                ok = raw.add(st.KU);
+            }
+            return sql::exec(raw.db, "COMMIT") == SQLITE_OK && ok;
+        });
+    state.counters["records/round"] = batch;
+}
+
+// Records saved one at a time, each in its own transaction, as a form saves.
+void insertOneByOne(benchmark::State& state, const std::string& what, int records) {
+    auto [a, b] = twoCopies("one-by-one", {});
+    Station1 st(a);
+    st.KU.open();
+    RawBook raw(b);
+    bench::sideBySide(
+        state, what,
+        [&] {
+            const int pre = gNextCompany++;
+            for (int red = 1; red <= records; ++red) {
+                fillRecord(st.KU, pre, red);
+                if (!st.KU.insert()) return false;
+            }
+            return true;
+        },
+        [&] {
+            const int pre = gNextCompany++;
+            for (int red = 1; red <= records; ++red) {
+                fillRecord(st.KU, pre, red);
+                if (!raw.add(st.KU)) return false;
+            }
+            return true;
+        });
+    state.counters["records/round"] = records;
+}
+
+void BM_Insert1e4_IntoEmpty(benchmark::State& state) {
+    insertBatch(state, "adding 10^4 records in one transaction to an empty file", {}, 10000);
+}
+void BM_Insert1e4_Into1e6(benchmark::State& state) {
+    insertBatch(state, "adding 10^4 records in one transaction to a file of 10^6", books().big, 10000);
+}
+void BM_Insert100_OneByOne(benchmark::State& state) {
+    insertOneByOne(state, "adding 100 records, each committed on its own", 100);
+}
 
 BENCHMARK(BM_ReadCompany_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompany_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompany_EngineOverRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Position_1e4)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Position_1e6)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Insert1e5_IntoEmpty)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert1e5_Into1e6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert1e4_IntoEmpty)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert1e4_Into1e6)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert100_OneByOne)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -267,6 +385,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     books();
     benchmark::RunSpecifiedBenchmarks();
+    bench::printSummary();
     benchmark::Shutdown();
     if (books().sink.shown) std::cerr << books().sink.shown << " messages were shown\n";
     return 0;
