@@ -1,89 +1,138 @@
-// A list pages through its file: opening a browse and showing its first
-// page, and a locator jump, should cost about the same at 10^6 records as
-// at 10^4. Runs under Qt's offscreen platform.
+// Opening a list as the user does: "Komitenti" chosen in the frame's menu,
+// up to its first page painted, on registers of 10^3 and 10^5 partners
+// (office.h's shape), beside the limit: opening the file and reading the
+// same page with one statement. A list pages through its file, so the
+// larger register should cost about what the smaller does. A locator jump
+// by name on both. Runs under Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTabWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 #include <map>
-#include <random>
 
-#include "dictionary/file.h"
-#include "dictionary/station.h"
-#include "masterdata/windows/BrowseDRZAVE.h"
-#include "shell/windows/kit.h"
+#include "masterdata/windows/BrowsePKOMIT.h"
+#include "masterdata/windows/procedures.h"
+#include "office.h"
+#include "shell/windows/Main.h"
+#include "shell/windows/browse.h"
+#include "side_by_side.h"
 
 namespace {
 
 using namespace tolvera;
+namespace fs = std::filesystem;
 
-// One data folder per size, filled once per run.
-std::filesystem::path folderWith(int records) {
-    static std::map<int, std::filesystem::path> made;
-    if (auto it = made.find(records); it != made.end()) return it->second;
-    auto dir = std::filesystem::temp_directory_path() / ("tolvera-bench-browse-" + std::to_string(records));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Station st(dir);
-    st.DRZ.open();
-    {
-        Transaction tr(st.DRZ);
-        std::mt19937 rng(7);
-        for (int i = 1; i <= records; ++i) {
-            st.DRZ.clear();
-            st.DRZ.DA_DRZ = i;
-            st.DRZ.DA_NAD = "Zemlja " + std::to_string(rng() % 100000000);
-            st.DRZ.DA_SIZ = "Z" + std::to_string(i % 1000);
-            st.DRZ.insert();
-        }
-        tr.commit();
+// A data folder with `partners` partners, made once and kept.
+fs::path registerOf(int partners) {
+    static std::map<int, fs::path> made;
+    if (auto it = made.find(partners); it != made.end()) return it->second;
+    const fs::path d = office::folder().parent_path() / ("tolvera-bench-partners-" + std::to_string(partners));
+    if (!fs::exists(d / "built")) {
+        fs::remove_all(d);
+        fs::create_directories(d);
+        Station st(d);
+        office::addPartners(st, partners);
+        std::ofstream(d / "built") << "yes\n";
     }
-    st.DRZ.close();
-    made[records] = dir;
-    return dir;
+    return made[partners] = d;
 }
 
-void BM_OpenBrowseFirstPage(benchmark::State& state) {
-    kit::setDataDir(folderWith(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        auto* b = new BrowseDRZAVE(kit::newThread());
-        b->open();
-        benchmark::DoNotOptimize(b->model()->rowCount());
-        b->finish(Response::Completed);
-        delete b;
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
-void BM_LocatorJump(benchmark::State& state) {
-    kit::setDataDir(folderWith(static_cast<int>(state.range(0))));
-    auto* b = new BrowseDRZAVE(kit::newThread());
-    b->open();
-    b->setTab(1); // by name
-    std::mt19937 rng(11);
-    for (auto _ : state) {
-        b->locate(QString("Zemlja %1").arg(rng() % 100000000));
-        benchmark::DoNotOptimize(b->list()->currentRowIndex());
+// The frame of the program on a data folder.
+struct Frame {
+    std::unique_ptr<kit::Main> main;
+    explicit Frame(const fs::path& dir) {
+        kit::setDataDir(dir);
+        main = std::make_unique<kit::Main>();
+        main->resize(1100, 800);
+        main->show();
+        main->open();
+        settle();
     }
-    b->finish(Response::Completed);
-    delete b;
+    ~Frame() {
+        for (kit::KitWindow* w : kit::KitWindow::openWindows()) w->finish(Response::Cancelled);
+        main->close();
+        settle();
+        main.reset();
+        settle();
+        kit::setDataDir(".");
+    }
+};
+
+BrowsePKOMIT* openedList() {
+    for (kit::KitWindow* w : kit::KitWindow::openWindows())
+        if (auto* b = dynamic_cast<BrowsePKOMIT*>(w)) return b;
+    return nullptr;
 }
 
-BENCHMARK(BM_OpenBrowseFirstPage)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocatorJump)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The first page of PKOMIT by code, opening the file for it.
+int firstPageLimit(const fs::path& dir, int rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "PKOMIT.sqlite").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sql::registerCollation(db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT " + sql::LayoutSql(PKOMIT::layout()).selectList() + " FROM PKOMIT ORDER BY U3_SPA, _row LIMIT ?").c_str(), -1,
+                       &s, nullptr);
+    sqlite3_bind_int(s, 1, rows);
+    int n = 0;
+    std::int64_t sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(s); ++c) sum += sqlite3_column_bytes(s, c);
+        ++n;
+    }
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+void BM_OpenFromMenu(benchmark::State& state) {
+    const int partners = static_cast<int>(state.range(0));
+    const fs::path dir = registerOf(partners);
+    Frame frame(dir);
+    int page = 20;
+    bench::sideBySide(
+        state, "\"Komitenti\" from the menu to its first page painted, " + std::to_string(partners) + " partners",
+        [&] {
+            frame.main->item("Komitenti")->trigger();
+            BrowsePKOMIT* b = nullptr;
+            for (int i = 0; i < 100 && !(b = openedList()); ++i) QApplication::processEvents();
+            if (!b) return false;
+            QApplication::processEvents();
+            b->list()->viewport()->repaint();
+            page = b->model()->rowCount();
+            return page > 0;
+        },
+        [&] { return firstPageLimit(dir, page) == page; },
+        [] {
+            if (BrowsePKOMIT* b = openedList()) b->finish(Response::Completed);
+            settle();
+        });
+    state.counters["rows"] = page;
+}
+BENCHMARK(BM_OpenFromMenu)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerMasterdataWindows();
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    bench::printSummary();
+    const auto& all = bench::compared();
+    if (all.size() == 2) std::printf("10^5 partners / 10^3 partners = %.2f\n", all[1].realMs / all[0].realMs);
     benchmark::Shutdown();
-    for (int n : {10000, 1000000}) {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("tolvera-bench-browse-" + std::to_string(n)), ec);
-    }
     return 0;
 }

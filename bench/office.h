@@ -36,7 +36,7 @@ namespace office {
 namespace fs = std::filesystem;
 using namespace tolvera;
 
-inline constexpr int kShape = 1; // raise when the shape below changes
+inline constexpr int kShape = 2; // raise when the shape below changes
 inline constexpr int kYears = 5, kFirstYear = 2019, kMonths = kYears * 12;
 inline constexpr int kMeasuredMonth = 3 * 12 + 2; // March 2022
 inline constexpr int kPartners = 3000;
@@ -119,6 +119,27 @@ inline void fail(const char* what) {
     std::exit(1);
 }
 
+// `count` partners with Bosnian names and seats, codes 1 to `count`.
+inline void addPartners(Station& st, int count) {
+    st.PKO.open();
+    Transaction t(st.PKO);
+    for (int p = 1; p <= count; ++p) {
+        auto& r = st.PKO;
+        r.clear();
+        r.U3_SPA = p;
+        r.U3_NPA = toCp1250(std::string(kKinds[p % 6]) + " " + kNames[(p / 6) % 12] + " " + std::to_string(p) + " d.o.o.").value();
+        r.U3_MPA = toCp1250(kTowns[(p * 7) % 12]).value();
+        r.U3_ADR = toCp1250(std::string("Ulica Maršala Tita ") + std::to_string(p % 200)).value();
+        r.U3_POB = std::to_string(400000000000LL + p * 7919LL);
+        r.U3_MBR = std::to_string(4200000000000LL + p * 104729LL);
+        r.U3_OBV = p % 5 == 0 ? 0 : 1;
+        if (p % 7 == 0) r.U3_ORG = toCp1250("Uprava\r\nPoslovnica Žepče\r\nSkladište Čapljina").value();
+        if (!r.insert()) fail("PKOMIT");
+    }
+    if (!t.commit()) fail("PKOMIT");
+    st.PKO.close();
+}
+
 inline void buildMasterData(Station& st) {
     st.PPO.open();
     st.KON2.open();
@@ -138,22 +159,7 @@ inline void buildMasterData(Station& st) {
     st.PPO.close();
     st.KON2.close();
 
-    st.PKO.open();
-    Transaction t(st.PKO);
-    for (int p = 1; p <= kPartners; ++p) {
-        auto& r = st.PKO;
-        r.clear();
-        r.U3_SPA = p;
-        r.U3_NPA = toCp1250(std::string(kKinds[p % 6]) + " " + kNames[(p / 6) % 12] + " " + std::to_string(p) + " d.o.o.").value();
-        r.U3_MPA = toCp1250(kTowns[(p * 7) % 12]).value();
-        r.U3_ADR = toCp1250(std::string("Ulica Maršala Tita ") + std::to_string(p % 200)).value();
-        r.U3_POB = std::to_string(400000000000LL + p * 7919LL);
-        r.U3_MBR = std::to_string(4200000000000LL + p * 104729LL);
-        r.U3_OBV = p % 5 == 0 ? 0 : 1;
-        if (!r.insert()) fail("PKOMIT");
-    }
-    if (!t.commit()) fail("PKOMIT");
-    st.PKO.close();
+    addPartners(st, kPartners);
 }
 
 inline void buildBooks(Station& st) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,17 @@ double timeMs(F&& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// `real` and `limit` return false on failure, which ends the benchmark.
+// `real` and `limit` return false on failure, which ends the benchmark;
+// `after`, untimed, runs after each round's real path (closing a window).
 // With TOLVERA_BENCH_PROFILE set only the real path runs, for a profiler.
 template <class Real, class Limit>
-void sideBySide(benchmark::State& state, const std::string& what, Real&& real, Limit&& limit) {
+void sideBySide(benchmark::State& state, const std::string& what, Real&& real, Limit&& limit,
+                const std::function<void()>& after = {}) {
     if (const char* p = std::getenv("TOLVERA_BENCH_PROFILE"); p && *p) {
-        for (auto _ : state)
+        for (auto _ : state) {
             if (!real()) state.SkipWithError((what + " failed").c_str());
+            if (after) after();
+        }
         limit(); // once, for the checks after the comparison
         return;
     }
@@ -56,6 +61,7 @@ void sideBySide(benchmark::State& state, const std::string& what, Real&& real, L
         double tr = 0, tl = 0;
         if (limitFirst) tl = timeMs([&] { ok = limit() && ok; });
         tr = timeMs([&] { ok = real() && ok; });
+        if (after) after();
         if (!limitFirst) tl = timeMs([&] { ok = limit() && ok; });
         limitFirst = !limitFirst;
         if (!ok) {
