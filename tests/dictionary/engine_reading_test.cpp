@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine_support.h"
+#include "support/foreign_value.h"
 
 namespace tolvera::test {
 namespace {
@@ -195,6 +196,50 @@ TEST_F(EngineReading, WritesBetweenReadsAreSeenByTheWalk) {
     Position p = st.KU.savePosition();
     st.KU.restorePosition(p);
     EXPECT_EQ(walk(+1), (std::vector<int>{10, 15, 20, 30}));
+}
+
+// A lookup of a few fields: those and the key's are read and checked, the
+// rest of the buffer is blank, and a walk goes on from the record found.
+TEST_F(EngineReading, AFetchOfAFewFieldsReadsAndChecksOnlyThem) {
+    for (int red = 1; red <= 3; ++red) {
+        fillKu(st.KU, 1, red, "F-" + std::to_string(red), 40 + red);
+        st.KU.KU_INP = Decimal::fromCents(100 * red);
+        st.KU.KU_JCI = "C-" + std::to_string(red);
+        ASSERT_TRUE(st.KU.insert());
+    }
+    const std::vector<int> few = {KUFPED::layout().fieldIndex("KU_BRJ"), KUFPED::layout().fieldIndex("KU_INP")};
+    auto find = [&](int red) {
+        fillKu(st.KU, 1, red, "left over", 99);
+        st.KU.KU_JCI = "left over";
+        return st.KU.fetchFields(KUFPED::KeyKUKPRED, few);
+    };
+    ASSERT_TRUE(find(2));
+    EXPECT_EQ(st.KU.KU_PRE, 1);
+    EXPECT_EQ(st.KU.KU_RED, 2);
+    EXPECT_EQ(st.KU.KU_BRJ, "F-2");
+    EXPECT_EQ(st.KU.KU_INP.cents(), 200);
+    EXPECT_EQ(st.KU.KU_DOB, 0) << "a field not asked for is blank";
+    EXPECT_EQ(st.KU.KU_JCI, "");
+    EXPECT_EQ(walk(+1), (std::vector<int>{3}));
+    EXPECT_FALSE(find(7));
+    EXPECT_FALSE(st.KU.readFailed());
+    EXPECT_TRUE(s.sink.shown.empty());
+
+    // Another program's values: one in a field asked for is refused, one in
+    // a field not asked for is not read at all.
+    st.KU.close();
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_INP = 'abc'", "KU_RED = 1"), "");
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_DOB = 2147483648", "KU_RED = 3"), "");
+    st.KU.open();
+    EXPECT_FALSE(find(1));
+    EXPECT_TRUE(st.KU.readFailed());
+    ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+    EXPECT_NE(s.sink.texts()[0].find("KU:KU_INP 'abc'"), std::string::npos) << s.sink.texts()[0];
+    EXPECT_EQ(st.KU.KU_BRJ, "left over") << "the buffer is left as it was";
+    s.sink.clear();
+    ASSERT_TRUE(find(3));
+    EXPECT_EQ(st.KU.KU_BRJ, "F-3");
+    EXPECT_TRUE(s.sink.shown.empty());
 }
 
 } // namespace
