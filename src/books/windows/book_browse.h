@@ -5,8 +5,9 @@
 
 namespace tolvera::books {
 
-// The start buttons: the rapid entry `entry` (caption `caption`), then "Obrada".
-std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry);
+// The start buttons: the rapid entry `entry` (caption `caption`), then
+// "Obrada". When the rapid entry closes, `browse` shows what it booked.
+std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry, kit::BrowseWindow* browse);
 // "Obrada" stays disabled until the period queries come.
 void holdQueries(kit::BrowseWindow& browse);
 
