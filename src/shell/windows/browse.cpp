@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
+#include "dictionary/selection.h"
 #include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 #include "shell/windows/group_header.h"
@@ -236,6 +238,24 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         list_->setColumnWidth(int(i), w);
     }
 
+    if (decl_.copies.digits > 0) {
+        // The count is the program's: a value set here is the next printout's.
+        auto* row = new QHBoxLayout;
+        auto* prompt = new QLabel(qs(decl_.copies.prompt), this);
+        copies_ = new QSpinBox(this);
+        int hi = 1;
+        for (int i = 0; i < decl_.copies.digits; ++i) hi *= 10;
+        copies_->setRange(0, hi - 1);
+        copies_->setValue(G1.W1_BRC.load());
+        if (!decl_.copies.tip.empty()) copies_->setToolTip(qs(decl_.copies.tip));
+        prompt->setBuddy(copies_);
+        connect(copies_, &QSpinBox::valueChanged, this, [](int v) { G1.W1_BRC = v; });
+        row->addWidget(prompt);
+        row->addWidget(copies_);
+        row->addStretch();
+        top->addLayout(row);
+    }
+
     auto* buttons = new QHBoxLayout;
     auto add = [&](const std::string& caption) -> QPushButton* {
         if (caption.empty()) return nullptr;
@@ -359,6 +379,7 @@ void BrowseWindow::afterOpen() {
     model_->setPageSize(list_->visibleRows());
     model_->setKey(keyOf(0));
     select_ ? select_->setVisible(selecting()) : void();
+    applyRange();
     if (startAtBuffer_) {
         list_->setCurrentRowIndex(model_->locate(1));
     } else {
@@ -368,6 +389,24 @@ void BrowseWindow::afterOpen() {
     updateButtons();
     updateScroll();
     list_->setFocus();
+    refilled();
+}
+
+void BrowseWindow::applyRange() {
+    const int tab = std::max(0, currentTab());
+    PagedModel::Range r;
+    if (tab < static_cast<int>(decl_.tabs.size())) {
+        const BrowseRange& br = decl_.tabs[static_cast<std::size_t>(tab)].range;
+        const std::size_t size = file_->layout().structSize;
+        std::vector<char> low(size, 0), high(size, 0);
+        if (br.components > 0 && br.bounds && br.bounds(st(), low.data(), high.data())) {
+            r.components = br.components;
+            r.low = std::move(low);
+            r.high = std::move(high);
+        }
+        r.keep = br.keep;
+    }
+    model_->setRange(std::move(r));
 }
 
 void BrowseWindow::updateButtons() {
@@ -402,12 +441,14 @@ void BrowseWindow::setTab(int i) {
     std::int64_t id = r >= 0 ? model_->rowId(r) : 0;
     bool had = id != 0 && model_->load(r);
     model_->setKey(key);
+    applyRange();
     if (had) list_->setCurrentRowIndex(model_->showRecord(id, r));
     else {
         model_->first();
         list_->setCurrentRowIndex(0);
     }
     updateScroll();
+    refilled();
 }
 
 void BrowseWindow::locate(const QString& text) {
@@ -465,13 +506,16 @@ void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
             std::memcpy(file_->buffer(), deleted_.data(), deleted_.size());
             id = 0;
         }
+        applyRange();
         list_->setCurrentRowIndex(model_->showRecord(id, std::max(0, highlightRow)));
     } else {
+        applyRange();
         model_->reload();
         list_->setCurrentRowIndex(highlightRow);
     }
     updateScroll();
     list_->setFocus();
+    refilled();
 }
 
 void BrowseWindow::pick() {
@@ -483,9 +527,13 @@ void BrowseWindow::pick() {
 
 void BrowseWindow::refresh() {
     const int r = list_->currentRowIndex();
+    if (copies_) copies_->setValue(G1.W1_BRC.load());
+    if (r >= 0) model_->load(r); // the range may read the highlighted record
+    applyRange();
     model_->reload();
-    if (r >= 0) list_->setCurrentRowIndex(r);
+    if (r >= 0) list_->setCurrentRowIndex(std::min(r, model_->rowCount() - 1));
     updateScroll();
+    refilled();
 }
 
 QPushButton* BrowseWindow::startButton(int i) const {
@@ -494,6 +542,7 @@ QPushButton* BrowseWindow::startButton(int i) const {
 
 KitWindow* BrowseWindow::start(int i) {
     if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
+    if (copies_) G1.W1_BRC = copies_->value();
     QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
     const bool opened = w->open();
     refresh();

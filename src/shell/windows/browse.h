@@ -15,6 +15,7 @@
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 
 namespace tolvera::kit {
@@ -31,10 +32,23 @@ struct Locator {
     static Locator shows(std::string field, std::string picture) { return {Kind::Shows, std::move(picture), std::move(field)}; }
 };
 
+// Limits a tab's list to a stretch of its key and a filter, worked out
+// again whenever the list is refilled (so values it reads, such as the
+// selection variables, take effect at the next refill).
+struct BrowseRange {
+    int components = 0; // key components the bounds hold (whole numbers)
+    // Writes the first and the last key values into `low` and `high`
+    // (records of the browse's file); false: no bound, the whole file.
+    // The file's buffer holds the highlighted record, if any.
+    std::function<bool(Station& st, void* low, void* high)> bounds;
+    std::function<bool(const void* rec)> keep; // empty: every record of the stretch
+};
+
 struct BrowseTab {
     std::string caption;
     std::string key; // "KeyDA_NAD"
     Locator locator;
+    BrowseRange range;
 };
 
 struct BrowseColumn {
@@ -61,6 +75,13 @@ struct StartButton {
     WindowFactory window;
 };
 
+// A spin entry on the shared copy count of the printouts (G1:W1_BRC).
+struct CopiesSpin {
+    int digits = 0; // 0: none
+    std::string prompt = "Broj kopija štampe:";
+    std::string tip;
+};
+
 struct BrowseDecl {
     std::string procedure;
     std::string title;
@@ -71,6 +92,7 @@ struct BrowseDecl {
     WindowFactory form; // runs insert, change, delete and view
     QSize size{640, 400};
     std::vector<StartButton> starts; // after the close button
+    CopiesSpin copies;
 };
 
 // The list of a browse: moves its page when the highlight leaves it.
@@ -124,6 +146,8 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* selectButton() const { return select_; }
     QPushButton* closeButton() const { return close_; }
+    // The copy count's spin entry; nullptr when the browse has none.
+    QSpinBox* copiesSpin() const { return copies_; }
     // The start buttons, in the order declared.
     QPushButton* startButton(int i) const;
     bool selecting() const { return request() == Request::Select; }
@@ -151,6 +175,9 @@ public:
 protected:
     std::vector<FileInstance*> windowFiles() override { return {file_}; }
     void afterOpen() override;
+    // After the list was filled again from the file (opening, another tab,
+    // a form's return, a refresh).
+    virtual void refilled() {}
     // Escape closes the list as its close button does (a selection list
     // without a pick).
     void keyPressEvent(QKeyEvent* e) override;
@@ -164,6 +191,8 @@ private:
     void updateScroll();
     void updateButtons();
     int keyOf(int tab) const;
+    // The current tab's range, worked out now, for the model.
+    void applyRange();
 
     BrowseDecl decl_;
     FileInstance* file_;
@@ -176,6 +205,7 @@ private:
     QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
                 *close_ = nullptr;
     std::vector<QPushButton*> starts_;
+    QSpinBox* copies_ = nullptr;
     bool startAtBuffer_ = false;
     std::vector<char> deleted_; // the record a delete worked on
 };

@@ -18,6 +18,38 @@ PagedModel::Row PagedModel::capture() const {
     return r;
 }
 
+int PagedModel::against(const std::vector<char>& bound) const {
+    const Layout& l = file_.layout();
+    const KeyDesc& k = l.keys[static_cast<std::size_t>(key_)];
+    for (int i = 0; i < range_.components && i < static_cast<int>(k.components.size()); ++i) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])];
+        const std::int64_t a = getInt(file_.buffer(), f), b = getInt(bound.data(), f);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+bool PagedModel::step(bool forward) {
+    while (forward ? file_.next() : file_.previous()) {
+        if (range_.components > 0) {
+            if (forward ? against(range_.high) > 0 : against(range_.low) < 0) return false;
+            if (forward ? against(range_.low) < 0 : against(range_.high) > 0) continue;
+        }
+        if (!range_.keep || range_.keep(file_.buffer())) return true;
+    }
+    return false;
+}
+
+void PagedModel::rewind(bool fromEnd) {
+    if (range_.components == 0) {
+        file_.set(key_);
+        return;
+    }
+    const std::vector<char>& b = fromEnd ? range_.high : range_.low;
+    std::memcpy(file_.buffer(), b.data(), std::min(b.size(), file_.layout().structSize));
+    file_.setFrom(key_, range_.components);
+}
+
 void PagedModel::replace(std::deque<Row> rows) {
     beginResetModel();
     rows_ = std::move(rows);
@@ -30,29 +62,29 @@ void PagedModel::probeEnds() {
         return;
     }
     file_.restorePosition(rows_.front().pos);
-    atStart_ = !file_.previous();
+    atStart_ = !step(false);
     file_.restorePosition(rows_.back().pos);
     // next() reads the last row itself, then the one after it.
-    bool more = file_.next();
-    if (more && file_.currentRow() == rows_.back().rowid) more = file_.next();
+    bool more = step(true);
+    if (more && file_.currentRow() == rows_.back().rowid) more = step(true);
     atEnd_ = !more;
 }
 
 void PagedModel::first() {
     std::deque<Row> rows;
-    file_.set(key_);
-    while (static_cast<int>(rows.size()) < pageSize_ && file_.next()) rows.push_back(capture());
+    rewind(false);
+    while (static_cast<int>(rows.size()) < pageSize_ && step(true)) rows.push_back(capture());
     atStart_ = true;
-    atEnd_ = static_cast<int>(rows.size()) < pageSize_ || !file_.next();
+    atEnd_ = static_cast<int>(rows.size()) < pageSize_ || !step(true);
     replace(std::move(rows));
 }
 
 void PagedModel::last() {
     std::deque<Row> rows;
-    file_.set(key_);
-    while (static_cast<int>(rows.size()) < pageSize_ && file_.previous()) rows.push_front(capture());
+    rewind(true);
+    while (static_cast<int>(rows.size()) < pageSize_ && step(false)) rows.push_front(capture());
     atEnd_ = true;
-    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !file_.previous();
+    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !step(false);
     replace(std::move(rows));
 }
 
@@ -62,24 +94,24 @@ int PagedModel::scrollBy(int n) {
     beginResetModel();
     if (n > 0) {
         file_.restorePosition(rows_.back().pos);
-        bool ok = file_.next();
-        if (ok && file_.currentRow() == rows_.back().rowid) ok = file_.next();
+        bool ok = step(true);
+        if (ok && file_.currentRow() == rows_.back().rowid) ok = step(true);
         while (ok && moved < n) {
             rows_.push_back(capture());
             if (static_cast<int>(rows_.size()) > pageSize_) rows_.pop_front();
             ++moved;
-            if (moved < n) ok = file_.next();
+            if (moved < n) ok = step(true);
         }
         if (moved < n) atEnd_ = true;
         if (moved > 0) atStart_ = false;
     } else {
         file_.restorePosition(rows_.front().pos);
-        bool ok = file_.previous();
+        bool ok = step(false);
         while (ok && moved < -n) {
             rows_.push_front(capture());
             if (static_cast<int>(rows_.size()) > pageSize_) rows_.pop_back();
             ++moved;
-            if (moved < -n) ok = file_.previous();
+            if (moved < -n) ok = step(false);
         }
         if (moved < -n) atStart_ = true;
         if (moved > 0) atEnd_ = false;
@@ -92,19 +124,19 @@ int PagedModel::scrollBy(int n) {
 void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
     std::deque<Row> rows;
     file_.restorePosition(p);
-    for (int i = 0; i < above && file_.previous(); ++i) rows.push_front(capture());
+    for (int i = 0; i < above && step(false); ++i) rows.push_front(capture());
     const int aboveGot = static_cast<int>(rows.size());
     file_.restorePosition(p);
-    bool ok = file_.next();
-    if (ok && !includeAt) ok = file_.next();
+    bool ok = step(true);
+    if (ok && !includeAt) ok = step(true);
     while (ok && static_cast<int>(rows.size()) < pageSize_) {
         rows.push_back(capture());
-        if (static_cast<int>(rows.size()) < pageSize_) ok = file_.next();
+        if (static_cast<int>(rows.size()) < pageSize_) ok = step(true);
     }
     // Near the end: fill the page from above.
     if (static_cast<int>(rows.size()) < pageSize_ && aboveGot == above && !rows.empty()) {
         file_.restorePosition(rows.front().pos);
-        while (static_cast<int>(rows.size()) < pageSize_ && file_.previous()) rows.push_front(capture());
+        while (static_cast<int>(rows.size()) < pageSize_ && step(false)) rows.push_front(capture());
     }
     replace(std::move(rows));
     probeEnds();
@@ -112,7 +144,7 @@ void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
 
 int PagedModel::locate(int components) {
     file_.setFrom(key_, components);
-    if (!file_.next()) {
+    if (!step(true)) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -140,7 +172,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
         return true;
     };
     file_.setFrom(key_);
-    if (!file_.next()) {
+    if (!step(true)) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -151,7 +183,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
     std::int64_t atRow = file_.currentRow();
     bool found = file_.currentRow() == rowid;
     while (!found && sameKey()) {
-        if (!file_.next()) break;
+        if (!step(true)) break;
         if (file_.currentRow() == rowid) found = true;
         else if (!sameKey()) break;
     }
@@ -177,6 +209,8 @@ void PagedModel::reload() {
     }
     Position p = rows_.front().pos;
     fillAt(p, 0, true);
+    // The range moved past the page (another period): its start instead.
+    if (rows_.empty()) first();
 }
 
 int PagedModel::rowCount(const QModelIndex& parent) const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "base/pictures.h"
@@ -23,7 +24,20 @@ public:
         bool right = false; // numbers right-aligned
     };
 
+    // A stretch of the key order: the records whose first `components` key
+    // components (whole numbers) lie between those of `low` and `high`, both
+    // included, and of them the ones `keep` takes. Only the stretch is read.
+    struct Range {
+        int components = 0;          // 0: the whole file
+        std::vector<char> low, high; // records holding the bounds
+        std::function<bool(const void* rec)> keep; // empty: every record
+    };
+
     PagedModel(FileInstance& file, std::vector<Column> columns, QObject* parent = nullptr);
+
+    // The stretch the list shows from its next fill on.
+    void setRange(Range r) { range_ = std::move(r); }
+    const Range& range() const { return range_; }
 
     FileInstance& file() const { return file_; }
     int key() const { return key_; }
@@ -66,6 +80,12 @@ private:
         QStringList cells;
     };
     Row capture() const;
+    // The file's next / previous record of the range; false past its end.
+    bool step(bool forward);
+    // Positions before the range's first record (or after its last).
+    void rewind(bool fromEnd);
+    // Where the buffer's record lies against a bound: <0 below, 0 in, >0 above.
+    int against(const std::vector<char>& bound) const;
     // Fills the page from a position: up to `above` records before it, then
     // forward; tops the page up from above when the end comes first.
     void fillAt(const Position& p, int above, bool includeAt);
@@ -76,6 +96,7 @@ private:
     std::vector<Column> columns_;
     int key_ = 0;
     int pageSize_ = 20;
+    Range range_;
     std::deque<Row> rows_;
     bool atStart_ = true, atEnd_ = true;
 };
