@@ -1,16 +1,12 @@
 // tolvera-cli import / export: whole files as CSV, in the current directory.
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "cli/command.h"
 #include "cli/options.h"
@@ -26,7 +22,8 @@ int runImport(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string label = upper(args[0]);
-    std::ifstream in(args[1], std::ios::binary);
+    const std::string& name = args[1];
+    std::ifstream in(std::filesystem::path(std::u8string(name.begin(), name.end())), std::ios::binary);
     if (!in) {
         std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
         return 1;
@@ -57,9 +54,6 @@ int runExport(const std::vector<std::string>& args) {
         std::cerr << "usage: tolvera-cli export LABEL\n";
         return 2;
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY); // the CSV has its own CR LF line ends
-#endif
     Station st(".");
     if (auto p = exportCsv(st, upper(args[0]), std::cout)) {
         std::cerr << "tolvera-cli export: " << p->text() << "\n";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform/system.h"
 #include "cli/command.h"
 #include "cli/stderr_sink.h"
 #include "dictionary/error_manager.h"
@@ -42,7 +43,10 @@ void help() {
 
 int main(int argc, char** argv) {
     using namespace tolvera::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // Output goes out as written: the CSV and the messages carry their own
+    // line ends, in UTF-8.
+    tolvera::platform::binaryStandardStreams();
+    std::vector<std::string> args = tolvera::platform::utf8Arguments(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         help();
         return 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/platform/system.h"
+
 namespace tolvera {
 
 namespace {
@@ -52,13 +54,7 @@ std::optional<Date> Date::fromYmd(int year, int month, int day) {
 }
 
 DateTime localDateTime() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
+    const std::tm tm = platform::localNow();
     DateTime now;
     now.date = Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).value_or(Date{});
     now.hour = tm.tm_hour;

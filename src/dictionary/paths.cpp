@@ -1,17 +1,11 @@
 #include "dictionary/paths.h"
 
-#include <cstdlib>
+#include "base/platform/system.h"
 
 namespace tolvera {
 
 std::filesystem::path tolveraFolder() {
-    if (const char* f = std::getenv("TOLVERA_FOLDER"); f && *f) return std::filesystem::path(f);
-#ifdef _WIN32
-    return std::filesystem::path("C:\\Tolvera\\");
-#else
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / "Tolvera";
-#endif
+    return platform::environmentPath("TOLVERA_FOLDER").value_or(platform::defaultEbookFolder());
 }
 
 } // namespace tolvera

@@ -3,18 +3,16 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <utility>
+#include <random>
 #include <vector>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "base/platform/files.h"
 #include "base/text.h"
 
 namespace tolvera {
@@ -143,7 +141,7 @@ bool apply(Lines& lines, std::string_view section, const std::vector<Change>& ch
     return changed;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errorText(const std::error_code& ec) { return ec.message(); }
 
 // Writes the whole file beside the old one and puts it in its place.
 bool save(const std::filesystem::path& path, const Lines& lines, std::string* error) {
@@ -157,72 +155,36 @@ bool save(const std::filesystem::path& path, const Lines& lines, std::string* er
         return false;
     };
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return fail("nije obična datoteka");
+    const bool exists = std::filesystem::exists(path, ec);
+    if (exists && !std::filesystem::is_regular_file(path, ec)) return fail("nije obična datoteka");
+    // A read-only settings file stays as it is, for every user.
+    if (exists && platform::writeProtected(path)) return fail("zaštićena je od upisa (samo za čitanje)");
+
+    // A name of this copy of the program; one left over by a copy that died
+    // while writing is skipped.
+    static const std::string copy = std::to_string(std::random_device{}());
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path dir = path.parent_path();
-    std::string tmpName = "." + path.filename().string() + ".tmp";
-#ifndef _WIN32
-    // A read-only settings file stays as it is, as it would on Windows.
-    if (std::filesystem::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return fail(errnoText());
-    tmpName += std::to_string(::getpid()) + "-";
-    // A name left over by a copy that died while writing is skipped.
+    const std::filesystem::path dir = path.parent_path();
+    const std::string tmpName = "." + path.filename().string() + ".tmp" + copy + "-";
     std::filesystem::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    platform::FileHandle out;
+    for (int attempt = 0; attempt < 100 && !out; ++attempt) {
         tmp = dir / (tmpName + std::to_string(counter++));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        out = platform::openFile(tmp, platform::Open::CreateNew, ec);
+        if (!out && ec != std::errc::file_exists) break;
     }
-    if (fd < 0) return fail(errnoText());
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string why = errnoText();
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(why);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string why = errnoText();
-        ::unlink(tmp.c_str());
+    if (!out) return fail(errorText(ec));
+    auto abandon = [&](const std::string& why) {
+        out.reset();
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
         return fail(why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = errnoText();
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    // The new name must survive a crash too.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-#else
-    const std::filesystem::path tmp = dir / (tmpName + std::to_string(counter++));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return fail("greška pri pisanju");
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return fail(ec.message());
-    }
-#endif
+    };
+    if (std::fwrite(data.data(), 1, data.size(), out.get()) != data.size())
+        return abandon(errorText(std::error_code(errno, std::generic_category())));
+    if (!platform::syncFile(out.get(), ec)) return abandon(errorText(ec));
+    if (std::fclose(out.release()) != 0) return abandon(errorText(std::error_code(errno, std::generic_category())));
+    if (!platform::replaceFile(tmp, path, ec)) return abandon(errorText(ec));
     return true;
 }
 

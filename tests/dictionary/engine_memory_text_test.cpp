@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine_support.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -94,11 +95,11 @@ protected:
     bool had = false;
     void SetUp() override {
         if (const char* v = std::getenv("TOLVERA_FOLDER")) { had = true; saved = v; }
-        setenv("TOLVERA_FOLDER", folder.string().c_str(), 1);
+        setEnv("TOLVERA_FOLDER", folder.string());
     }
     void TearDown() override {
-        if (had) setenv("TOLVERA_FOLDER", saved.c_str(), 1);
-        else unsetenv("TOLVERA_FOLDER");
+        if (had) setEnv("TOLVERA_FOLDER", saved);
+        else unsetEnv("TOLVERA_FOLDER");
     }
 };
 
@@ -134,7 +135,8 @@ TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::ofstream(outside, std::ios::binary) << "tuđe\r\n";
-        fs::create_symlink(dangling ? absent : outside, folder / "Test.txt");
+        if (!makeSymlink(dangling ? absent : outside, folder / "Test.txt"))
+            GTEST_SKIP() << "this system lets no test make a symbolic link";
         s.sink.shown.clear();
         CodeStation st{dir.path()};
         st.T.open();

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "engine_support.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -42,11 +44,18 @@ protected:
 };
 
 TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
+    enum class Denial { ReadOnlyFile, ReadOnlyFolder, HeldByAnotherProgram };
     struct Case {
         const char* what;
-        bool dirReadOnly;
+        Denial how;
     };
-    for (Case c : {Case{"read-only file", false}, Case{"read-only folder", true}}) {
+    const Case cases[] = {
+        {"read-only file", Denial::ReadOnlyFile},
+        {"read-only folder", Denial::ReadOnlyFolder},
+        {"held by another program that lets others only read it", Denial::HeldByAnotherProgram},
+    };
+    int ran = 0;
+    for (Case c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
         {
@@ -56,8 +65,18 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
             ASSERT_TRUE(st.KU.insert());
         }
         fs::path p = d / "KUFPED.sqlite";
-        if (c.dirReadOnly) fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        else fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        std::shared_ptr<void> hold;
+        // Each system has the denials it has: a folder's write permission on
+        // POSIX, another program's share mode on Windows.
+        if (c.how == Denial::ReadOnlyFolder) {
+            if (!foldersCanBeReadOnly()) continue;
+            fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        } else if (c.how == Denial::HeldByAnotherProgram) {
+            if (!(hold = holdLettingOthersOnlyRead(p))) continue;
+        } else {
+            fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        ++ran;
         const std::string before = readBytes(p);
         s.sink.clear();
 
@@ -86,6 +105,7 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         EXPECT_EQ(readBytes(p), before);
         fs::permissions(d.path(), fs::perms::owner_all);
     }
+    EXPECT_EQ(ran, 2) << "every system has two of the three";
 }
 
 TEST_F(EngineOpening, AnotherStructureIsAnInvalidFileAndLeftUntouched) {
@@ -221,7 +241,9 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
                  fs::copy_file(dir / "KUFPED.sqlite-journal", copy / "KUFPED.sqlite-journal");
                  sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
              }
-             fs::copy_file(copy / "KUFPED.sqlite", dir / "KUFPED.sqlite", fs::copy_options::overwrite_existing);
+             // Removed first: MinGW's copy_file does not overwrite.
+             fs::remove(dir / "KUFPED.sqlite");
+             fs::copy_file(copy / "KUFPED.sqlite", dir / "KUFPED.sqlite");
              fs::copy_file(copy / "KUFPED.sqlite-journal", dir / "KUFPED.sqlite-journal");
              fs::permissions(dir / "KUFPED.sqlite", fs::perms::owner_read | fs::perms::group_read);
          },

@@ -2,8 +2,10 @@
 // EngineProcessChild with its part of the scenario (see child_process.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine_support.h"
 #include "support/child_process.h"
@@ -128,7 +130,6 @@ TEST(EngineProcessChild, Run) {
     auto side = ChildSide::fromEnvironment();
     if (!side) GTEST_SKIP() << "runs only as the second program of EngineProcesses";
     const fs::path dir = side->dir;
-    const int in = side->in;
     auto send = [&](char c) { side->send(c); };
     ScopedSink s;
     TestStation st{dir};
@@ -137,8 +138,7 @@ TEST(EngineProcessChild, Run) {
     if (r == "update") {
         ASSERT_TRUE(read(st, 1, 1));
         send('r');
-        char c = 0;
-        ASSERT_EQ(::read(in, &c, 1), 1);
+        ASSERT_NE(side->receive(), 0);
         st.KU.KU_BRJ = "child change";
         EXPECT_FALSE(st.KU.update());
         EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Record Was Not Updated"});
@@ -164,7 +164,7 @@ TEST(EngineProcessChild, Run) {
                 if (r == "bulkcommit") {
                     ASSERT_TRUE(t.commit());
                     send('x');
-                    pause();
+                    for (;;) std::this_thread::sleep_for(std::chrono::hours(1)); // until killed
                 }
                 send('x');
             }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date.h"
 #include "base/decimal.h"
 #include "support/files.h"
 #include "support/foreign_value.h"
@@ -43,9 +44,9 @@ protected:
 
     void SetUp() override {
         folder = home.path() / "Tolvera";
-        setenv("TOLVERA_FOLDER", folder.c_str(), 1);
+        setEnv("TOLVERA_FOLDER", folder.string());
     }
-    void TearDown() override { unsetenv("TOLVERA_FOLDER"); }
+    void TearDown() override { unsetEnv("TOLVERA_FOLDER"); }
 
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
 
@@ -113,10 +114,31 @@ void expectGoldenButTheMoment(const std::string& bytes, const std::string& golde
     EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture("golden/" + goldenName))));
 }
 
+// The header's date and time of day: the local clock's, at the run.
+void expectMomentBetween(const std::string& bytes, const DateTime& before, const DateTime& after) {
+    const auto header = split(bytes.substr(0, bytes.find("\r\n")), ";");
+    ASSERT_EQ(header.size(), 7u);
+    auto at = [](const DateTime& t) {
+        return (static_cast<std::int64_t>(t.date.dayNumber()) * 24 + t.hour) * 3600 + t.minute * 60 + t.second;
+    };
+    DateTime moment;
+    moment.date = Date::fromYmd(std::stoi(header[5].substr(0, 4)), std::stoi(header[5].substr(5, 2)),
+                                std::stoi(header[5].substr(8, 2)))
+                      .value_or(Date{});
+    moment.hour = std::stoi(header[6].substr(0, 2));
+    moment.minute = std::stoi(header[6].substr(3, 2));
+    moment.second = std::stoi(header[6].substr(6, 2));
+    EXPECT_LE(at(before), at(moment)) << header[5] << " " << header[6];
+    EXPECT_LE(at(moment), at(after)) << header[5] << " " << header[6];
+}
+
 TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     importAll();
 
+    const DateTime before = localDateTime();
     CliRun kif = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    CliRun kuf = cli("ekuf --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    const DateTime after = localDateTime();
     ASSERT_EQ(kif.code, 0) << kif.err;
     EXPECT_EQ(kif.out, (folder / "4400123456789_1203_2_01.csv").string() + "\n");
     EXPECT_EQ(kif.err,
@@ -127,8 +149,8 @@ TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     std::string kifBytes = readBytes(folder / "4400123456789_1203_2_01.csv");
     expectWellFormed(kifBytes, '2', 21, 10);
     expectGoldenButTheMoment(kifBytes, "kif_march.csv");
+    expectMomentBetween(kifBytes, before, after);
 
-    CliRun kuf = cli("ekuf --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
     ASSERT_EQ(kuf.code, 0) << kuf.err;
     EXPECT_EQ(kuf.out, (folder / "4400123456789_1203_1_01.csv").string() + "\n");
     EXPECT_EQ(kuf.err,
@@ -138,6 +160,7 @@ TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     std::string kufBytes = readBytes(folder / "4400123456789_1203_1_01.csv");
     expectWellFormed(kufBytes, '1', 20, 11);
     expectGoldenButTheMoment(kufBytes, "kuf_march.csv");
+    expectMomentBetween(kufBytes, before, after);
 
     // The folder was made with its empty template; the work files are empty.
     EXPECT_EQ(readBytes(folder / "Bris_in.txt"), "");
@@ -181,6 +204,27 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("E-KIF nije kreiran."), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
+}
+
+// Names with Bosnian letters reach the program whole: a CSV file named so,
+// and an e-book folder named so by the setting.
+TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
+    auto utf8 = [](const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); };
+    folder = home.path() / utf8("E-knjige Čelić šđž");
+    setEnv("TOLVERA_FOLDER", folder.string());
+    const std::string csv = "Preduzeća čćđšž.csv";
+    writeBytes(work.path() / utf8(csv), readBytes(fixture("fixtures/PPODAC.csv")));
+    CliRun r = cli("import PPODAC '" + csv + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "PPODAC: 2 records imported\n");
+    for (const char* label : {"PKOMIT", "KIFPED"})
+        ASSERT_EQ(cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'").code, 0);
+
+    r = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const fs::path file = folder / "4400123456789_1203_2_01.csv";
+    EXPECT_EQ(r.out, file.string() + "\n");
+    expectGoldenButTheMoment(readBytes(file), "kif_march.csv");
 }
 
 // A value that another program wrote into a file and that its field can't

@@ -17,6 +17,7 @@
 #include "ebooks/ebooks.h"
 #include "support/files.h"
 #include "support/scripted_sink.h"
+#include "support/system.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::test {
@@ -47,10 +48,10 @@ protected:
     }
     void TearDown() override {
         st.reset();
-        unsetenv("TOLVERA_FOLDER");
+        unsetEnv("TOLVERA_FOLDER");
     }
 
-    static void setFolder(const std::filesystem::path& p) { setenv("TOLVERA_FOLDER", p.c_str(), 1); }
+    static void setFolder(const std::filesystem::path& p) { setEnv("TOLVERA_FOLDER", p.string()); }
 
     // The header's moment is fixed: 18.12.2026 09:05:07.
     EbookParams params(int fileNumber) {

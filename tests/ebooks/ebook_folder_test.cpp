@@ -4,6 +4,9 @@
 #include "ebooks/ebook_fixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "base/platform/files.h"
@@ -42,7 +45,8 @@ TEST_F(EbookTest, LinkAtANameTheWriterUsesIsNeverFollowed) {
             fs::create_directories(folder);
             writeBytes(outside, kOutside);
             fs::remove(absent);
-            fs::create_symlink(dangling ? absent : outside, folder / c.name);
+            if (!makeSymlink(dangling ? absent : outside, folder / c.name))
+                GTEST_SKIP() << "this system lets no test make a symbolic link";
             msgs.sink.clear();
 
             EbookResult r = FormiranjeEKIF(*st, params(1));
@@ -96,6 +100,60 @@ TEST_F(EbookTest, ReadOnlySubmissionIsRefusedAndKept) {
     r = FormiranjeEKIF(*st, params(1));
     ASSERT_TRUE(r.written);
     EXPECT_EQ(readBytes(target), golden("kif_march.csv"));
+}
+
+// A submission is replaced in one step: a program reading it meanwhile
+// (a user's spreadsheet) always finds a whole file, the old or the new one.
+// Where the system refuses to replace a file another program has open
+// (Windows), the run says so and the old file stays whole.
+TEST_F(EbookTest, SubmissionIsReplacedWholeWhileAnotherProgramReadsIt) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    ASSERT_TRUE(FormiranjeEKIF(*st, params(1)).written);
+    const fs::path target = folder / "4400123456789_1203_2_01.csv";
+    // Whole: CR LF lines, the last the closing line with the count of the
+    // invoice lines.
+    auto whole = [](const std::string& b) {
+        if (b.size() < 2 || !b.ends_with("\r\n")) return false;
+        const auto lines = std::count(b.begin(), b.end(), '\n');
+        const auto last = b.rfind("\r\n", b.size() - 3);
+        const std::string closing = b.substr(last == std::string::npos ? 0 : last + 2);
+        return closing.starts_with("3;") && closing.ends_with(";" + std::to_string(lines - 2) + "\r\n");
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, broken{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::ifstream in(target, std::ios::binary);
+            if (!in) continue;
+            const std::string b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            ++reads;
+            if (!whole(b)) ++broken;
+        }
+    });
+    for (int run = 0; run < 30; ++run) {
+        // Every other run one invoice more, so that old and new differ.
+        if (run % 2) insert(st->KI, kif(7, 100 + run, 1, "N", "10.03.2012", 101));
+        msgs.sink.clear();
+        EbookResult r = FormiranjeEKIF(*st, params(1));
+        if (!r.written) {
+            auto texts = shown();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts.back().find("se ne može preimenovati u " + target.string()), std::string::npos) << texts.back();
+        }
+        EXPECT_TRUE(whole(readBytes(target)));
+        EXPECT_FALSE(fs::exists(folder / "4400123456789_1203_2_01.csv.tmp"));
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
+    // Once nobody reads it, the file is replaced.
+    EbookResult r = FormiranjeEKIF(*st, params(1));
+    ASSERT_TRUE(r.written);
+    const std::string last = readBytes(target);
+    EXPECT_TRUE(whole(last));
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 7 + 15 + 2);
 }
 
 // While another run holds the work file, a run waits for its turn; when the

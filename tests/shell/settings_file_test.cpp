@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,9 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "shell/settings_file.h"
+#include "support/system.h"
 #include "support/temp_dir.h"
 
 using tolvera::Placement;
@@ -154,7 +155,6 @@ TEST_F(SettingsFileTest, TextIsWindows1250OnDisk) {
 }
 
 TEST_F(SettingsFileTest, UnwritableFileStaysAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     put("[Main]\r\nMaximize=Yes\r\n");
     std::filesystem::permissions(ini, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
     std::string err;
@@ -187,10 +187,6 @@ TEST_F(SettingsFileTest, WindowsOnManyThreadsKeepEachTheirSection) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "Tolvera1.INI");
 }
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/wait.h>
-
 TEST_F(SettingsFileTest, AWriterKilledMidwayLeavesAWholeFile) {
     // A large file, so that a kill lands inside a write often enough.
     std::string filler = "[Filler]\r\n";
@@ -201,14 +197,13 @@ TEST_F(SettingsFileTest, AWriterKilledMidwayLeavesAWholeFile) {
     ASSERT_TRUE(settings.write("Main", at(2, 2, 2, 2), true));
     const std::string two = bytes();
     for (int round = 0; round < 10; ++round) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) settings.write("Main", i % 2 ? at(1, 1, 1, 1) : at(2, 2, 2, 2), true);
-        }
-        ::usleep(static_cast<useconds_t>(5000 + round * 3000));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        tolvera::test::TempDir logs;
+        tolvera::test::ChildProcess writer("SettingsFileChild.WritesUntilKilled", {{"TOLVERA_SETTINGS_CHILD", ini.string()}},
+                                           logs / "writer.log");
+        ASSERT_TRUE(writer.started());
+        ASSERT_EQ(writer.receive(), 'w'); // it is writing
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 3));
+        writer.kill();
         const std::string now = bytes();
         ASSERT_TRUE(now == one || now == two) << "round " << round << ": " << now.size() << " bytes";
     }
@@ -216,4 +211,15 @@ TEST_F(SettingsFileTest, AWriterKilledMidwayLeavesAWholeFile) {
     EXPECT_TRUE(settings.write("Main", at(3, 3, 3, 3), true));
     EXPECT_EQ(settings.read("Main"), at(3, 3, 3, 3));
 }
-#endif
+
+// The killed writer's part; skipped unless started by the test above.
+TEST(SettingsFileChild, WritesUntilKilled) {
+    const char* ini = std::getenv("TOLVERA_SETTINGS_CHILD");
+    if (!ini) GTEST_SKIP() << "runs only as the second program of AWriterKilledMidwayLeavesAWholeFile";
+    tolvera::test::ParentLink parent;
+    SettingsFile settings{std::filesystem::path(ini)};
+    for (int i = 0;; ++i) {
+        settings.write("Main", i % 2 ? at(1, 1, 1, 1) : at(2, 2, 2, 2), true);
+        if (i == 0) parent.send('w');
+    }
+}

@@ -1,6 +1,8 @@
 // Values between a record buffer and SQLite: binding fields and keys,
 // reading a result row with the check of every value against its field, and
 // the check of a buffer before it is stored.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,48 +35,93 @@ std::string shownValue(sqlite3_stmt* s, int i) {
     }
 }
 
-// Why the value in column `i` does not fit the field `f` ("" when it does);
-// a fitting value is stored in the record.
-std::string putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
-    const int type = sqlite3_column_type(s, i);
+// Why a value read does not fit its field; None when it does.
+enum class Misfit { None, NotText, NotCp1250, TooLong, NotWhole, Range };
+
+// Hundredths below 10^d for d digits: what a DECIMAL of d digits holds.
+const std::array<std::int64_t, 19> kDecimalLimits = [] {
+    std::array<std::int64_t, 19> a{};
+    std::int64_t lim = 1;
+    for (auto& x : a) {
+        x = lim;
+        if (lim <= INT64_MAX / 10) lim *= 10;
+    }
+    return a;
+}();
+
+// The day number of 31.12.9999, the last date there is (a constant: the
+// date functions' own constants may not be set up yet when this is).
+constexpr std::int64_t kLastDay = 3652059;
+
+// Checks the value in column `i` against the field and, when it fits,
+// stores it in the record. This runs for every field of every record read,
+// so it reads the column once (sqlite3_column_value: each sqlite3_column_*
+// call takes the connection's lock, and a connection serves one station's
+// thread at a time) and builds no text.
+Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    const int type = sqlite3_value_type(value);
     if (isText(f)) {
-        if (type != SQLITE_TEXT) return "is not a text";
-        const auto* p = sqlite3_column_text(s, i);
-        int n = sqlite3_column_bytes(s, i);
+        if (type != SQLITE_TEXT) return Misfit::NotText;
+        const auto* p = sqlite3_value_text(value);
+        int n = sqlite3_value_bytes(value);
         while (n > 0 && p[n - 1] == ' ') --n; // trailing blanks are not significant
         std::string_view v(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
         std::optional<std::string> converted;
         if (!isAscii(p, n)) {
-            std::string bad;
-            converted = toCp1250(v, &bad);
-            if (!converted) return "holds a character that Windows-1250 does not have (" + bad + ")";
+            converted = toCp1250(v);
+            if (!converted) return Misfit::NotCp1250;
             v = *converted;
         }
-        if (v.size() > f.capacity) return "is longer than its " + std::to_string(f.capacity) + " characters";
-        if (v.find('\0') != std::string_view::npos) return "holds a character that Windows-1250 does not have (NUL)";
+        if (v.size() > f.capacity) return Misfit::TooLong;
+        if (v.find('\0') != std::string_view::npos) return Misfit::NotCp1250;
         setText(rec, f, v);
-        return {};
+        return Misfit::None;
     }
-    if (type != SQLITE_INTEGER) return "is not a whole number";
-    const std::int64_t v = sqlite3_column_int64(s, i);
-    static const std::int64_t lastDay = Date::fromYmd(9999, 12, 31)->dayNumber();
+    if (type != SQLITE_INTEGER) return Misfit::NotWhole;
+    const std::int64_t v = sqlite3_value_int64(value);
     switch (f.kind) {
     case FieldKind::Long:
-        if (v < INT32_MIN || v > INT32_MAX) return "does not fit a LONG";
+        if (v < INT32_MIN || v > INT32_MAX) return Misfit::Range;
         break;
     case FieldKind::Byte:
-        if (v < 0 || v > 255) return "does not fit a BYTE";
+        if (v < 0 || v > 255) return Misfit::Range;
         break;
     case FieldKind::Date:
-        if (v < 0 || v > lastDay) return "is not a date";
+        if (v < 0 || v > kLastDay) return Misfit::Range;
         break;
-    case FieldKind::Decimal:
-        if (!Decimal::fromCents(v).fits(f.capacity))
-            return "does not fit its " + std::to_string(f.capacity) + " digits (in hundredths)";
+    case FieldKind::Decimal: {
+        const std::int64_t lim = kDecimalLimits[std::min<std::size_t>(f.capacity, kDecimalLimits.size() - 1)];
+        if (v <= -lim || v >= lim) return Misfit::Range;
         break;
+    }
     default: break;
     }
     setInt(rec, f, v);
+    return Misfit::None;
+}
+
+// The misfit in words, after the value as stored.
+std::string misfitText(Misfit m, sqlite3_stmt* s, int i, const FieldDesc& f) {
+    switch (m) {
+    case Misfit::NotText: return "is not a text";
+    case Misfit::NotCp1250: {
+        std::string bad = "NUL";
+        const auto* p = sqlite3_column_text(s, i);
+        toCp1250(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(s, i))), &bad);
+        return "holds a character that Windows-1250 does not have (" + bad + ")";
+    }
+    case Misfit::TooLong: return "is longer than its " + std::to_string(f.capacity) + " characters";
+    case Misfit::NotWhole: return "is not a whole number";
+    case Misfit::Range:
+        switch (f.kind) {
+        case FieldKind::Long: return "does not fit a LONG";
+        case FieldKind::Byte: return "does not fit a BYTE";
+        case FieldKind::Date: return "is not a date";
+        default: return "does not fit its " + std::to_string(f.capacity) + " digits (in hundredths)";
+        }
+    case Misfit::None: break;
+    }
     return {};
 }
 
@@ -118,8 +165,8 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
     rev = sqlite3_column_int64(s, n + 1);
     for (int i = 0; i < n; ++i) {
         const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
-        std::string misfit = putValue(s, i, rec, f);
-        if (misfit.empty()) continue;
+        const Misfit m = putValue(s, i, rec, f);
+        if (m == Misfit::None) continue;
         // The record by its row and its primary key as stored, the field by its name.
         std::string record = "record " + std::to_string(row);
         if (int pk = l.primaryKey(); pk >= 0) {
@@ -128,7 +175,7 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
                 keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shownValue(s, c);
             record += " (" + keyText + ")";
         }
-        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfit + " (0)";
+        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfitText(m, s, i, f) + " (0)";
         return false;
     }
     return true;

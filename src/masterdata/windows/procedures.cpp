@@ -26,9 +26,10 @@ void registerMasterdataWindows() {
     registerProcedure("BrowsePPODAC", [] { startOnNewStation<BrowsePPODAC>(); });
     registerProcedure("BrowseRPODAC", [] { startOnNewStation<BrowseRPODAC>(); });
     registerProcedure("BrowseOPCIJE", [] { startOnNewStation<BrowseOPCIJE>(); });
-    // The selection lists of the company and unit lookups in other subsystems' forms.
+    // The selection lists of the company, unit and partner lookups in other subsystems' forms.
     kit::registerWindow("BrowsePPODAC", [](const kit::ThreadPtr& t) { return new BrowsePPODAC(t); });
     kit::registerWindow("BrowseRPODAC", [](const kit::ThreadPtr& t) { return new BrowseRPODAC(t); });
+    kit::registerWindow("BrowsePKOMIT", [](const kit::ThreadPtr& t) { return new BrowsePKOMIT(t); });
 }
 
 } // namespace tolvera

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,6 +39,9 @@ BrowseList::BrowseList(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    fitRowHeight();
+    setAutoScroll(false);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -46,8 +50,9 @@ BrowseList::BrowseList(QWidget* parent) : QTableView(parent) {
 int BrowseList::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void BrowseList::setCurrentRowIndex(int row) {
-    if (!model() || model()->rowCount() == 0) return;
-    row = std::clamp(row, 0, model()->rowCount() - 1);
+    // Only the rows in sight whole take the highlight.
+    if (!model() || paged()->pageRows() == 0) return;
+    row = std::clamp(row, 0, paged()->pageRows() - 1);
     int col = currentIndex().isValid() ? currentIndex().column() : 0;
     setCurrentIndex(model()->index(row, col));
     selectRow(row);
@@ -59,10 +64,61 @@ int BrowseList::visibleRows() const {
     return std::max(1, rows);
 }
 
-void BrowseList::lineDown() {
-    int r = currentRowIndex();
-    if (r + 1 < paged()->rowCount()) setCurrentRowIndex(r + 1);
-    else if (paged()->scrollBy(1) > 0) setCurrentRowIndex(paged()->rowCount() - 1);
+void BrowseList::fitRowHeight() {
+    // Rows as high as a line of text needs, not the style's tall default.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void BrowseList::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitRowHeight();
+}
+
+bool BrowseList::partRowInSight() const {
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 && viewport()->height() >= h && viewport()->height() % h >= 3;
+}
+
+void BrowseList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The page is the model's: the view itself never scrolls up or down
+    // (the row partly in sight would otherwise be scrolled into view).
+    QTableView::scrollTo(index, hint);
+    verticalScrollBar()->setValue(0);
+}
+
+bool BrowseList::onRowAfterPage(const QPoint& at) const {
+    const QModelIndex i = indexAt(at);
+    return i.isValid() && i.row() >= paged()->pageRows();
+}
+
+void BrowseList::mousePressEvent(QMouseEvent* e) {
+    // The row partly in sight: the page moves up by one, so its record is
+    // in sight whole and highlighted.
+    if (onRowAfterPage(e->position().toPoint())) {
+        lineDownFrom(paged()->pageRows() - 1);
+        pressedAfterPage_ = true;
+        e->accept();
+        return;
+    }
+    pressedAfterPage_ = false;
+    QTableView::mousePressEvent(e);
+}
+
+void BrowseList::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (pressedAfterPage_ || onRowAfterPage(e->position().toPoint())) {
+        pressedAfterPage_ = false;
+        emit doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void BrowseList::lineDown() { lineDownFrom(currentRowIndex()); }
+
+void BrowseList::lineDownFrom(int r) {
+    if (r + 1 < paged()->pageRows()) setCurrentRowIndex(r + 1);
+    else if (paged()->scrollBy(1) > 0) setCurrentRowIndex(paged()->pageRows() - 1);
     else setCurrentRowIndex(r);
     emit moved();
 }
@@ -78,7 +134,7 @@ void BrowseList::lineUp() {
 void BrowseList::pageDown() {
     int r = std::max(0, currentRowIndex());
     int n = paged()->scrollBy(paged()->pageSize());
-    setCurrentRowIndex(n < paged()->pageSize() ? paged()->rowCount() - 1 : r);
+    setCurrentRowIndex(n < paged()->pageSize() ? paged()->pageRows() - 1 : r);
     emit moved();
 }
 
@@ -97,7 +153,7 @@ void BrowseList::home() {
 
 void BrowseList::end() {
     paged()->last();
-    setCurrentRowIndex(paged()->rowCount() - 1);
+    setCurrentRowIndex(paged()->pageRows() - 1);
     emit moved();
 }
 
@@ -141,10 +197,11 @@ void BrowseList::wheelEvent(QWheelEvent* e) {
 void BrowseList::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     PagedModel* m = paged();
-    if (!m || m->pageSize() == visibleRows()) return;
+    if (!m || (m->pageSize() == visibleRows() && m->peek() == partRowInSight())) return;
     int r = currentRowIndex();
     std::int64_t id = r >= 0 ? m->rowId(r) : 0;
     m->setPageSize(visibleRows());
+    m->setPeek(partRowInSight());
     if (id != 0 && m->load(r)) setCurrentRowIndex(m->showRecord(id, r));
     else if (m->rowCount() > 0) m->reload();
     emit moved();
@@ -377,6 +434,7 @@ int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
 void BrowseWindow::afterOpen() {
     // The page fits the list; the first tab's order is the default.
     model_->setPageSize(list_->visibleRows());
+    model_->setPeek(list_->partRowInSight());
     model_->setKey(keyOf(0));
     select_ ? select_->setVisible(selecting()) : void();
     applyRange();
@@ -486,7 +544,7 @@ void BrowseWindow::runForm(Request rq) {
     if (viewing() && rq != Request::View) return;
     int r = list_->currentRowIndex();
     if (rq != Request::Insert) {
-        if (r < 0 || !model_->load(r)) return;
+        if (r < 0 || !loadHighlighted(r)) return;
     }
     if (rq == Request::Delete) {
         const char* b = static_cast<const char*>(file_->buffer());
@@ -521,8 +579,25 @@ void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
 void BrowseWindow::pick() {
     if (!selecting()) return;
     int r = list_->currentRowIndex();
-    if (r < 0 || !model_->load(r)) return;
+    if (r < 0 || !loadHighlighted(r)) return;
     finish(Response::Completed);
+}
+
+bool BrowseWindow::loadHighlighted(int row) {
+    if (model_->load(row)) return true;
+    // Gone since the list was filled (another window deleted it, or moved
+    // it in the order): said as a record read again is, and the list shows
+    // what is there now. A read error has had its message already.
+    if (!file_->readFailed()) {
+        MsgArgs a;
+        a.file = file_->name();
+        a.errorText = "the record no longer exists (0)";
+        errors().report(Msg::RetrievalChanged, a);
+    }
+    model_->reload();
+    list_->setCurrentRowIndex(row);
+    updateScroll();
+    return false;
 }
 
 void BrowseWindow::refresh() {

@@ -103,8 +103,12 @@ public:
     PagedModel* paged() const { return static_cast<PagedModel*>(model()); }
     int currentRowIndex() const;
     void setCurrentRowIndex(int row);
-    // Rows that fit the list's height.
+    // Rows that fit the list's height whole.
     int visibleRows() const;
+    // Whether a row below them is partly in sight (it shows the record
+    // after the page).
+    bool partRowInSight() const;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void insertPressed();
@@ -117,6 +121,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitRowHeight();
+    bool onRowAfterPage(const QPoint& at) const;
+    void lineDownFrom(int row);
+    bool pressedAfterPage_ = false;
 
 public:
     void pageDown();
@@ -185,6 +198,9 @@ protected:
 
 private:
     void stepLocate(const QString& text);
+    // Reads the record of a row into the buffer; false, with "Record
+    // Retrieval Error" and the list refilled, when it is gone.
+    bool loadHighlighted(int row);
     // The tab entries that show a field of the highlighted record.
     void showHighlighted();
     void afterForm(Request rq, Response r, int highlightRow);

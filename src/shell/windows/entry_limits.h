@@ -7,10 +7,14 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QString;
 
 namespace tolvera::kit {
 
 void limitEntry(QLineEdit* entry, const Picture& picture, int chars);
 void limitText(QPlainTextEdit* box, int chars);
+// Puts a text into a limited box whole, also one longer than its limit
+// (stored so): the box then lets it shrink but never grow.
+void showWhole(QPlainTextEdit* box, const QString& text);
 
 } // namespace tolvera::kit

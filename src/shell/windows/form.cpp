@@ -279,7 +279,7 @@ void FormWindow::show(const Bound& b, const void* rec) {
         e->setModified(false);
         break;
     }
-    case ControlKind::Text: static_cast<QPlainTextEdit*>(b.widget)->setPlainText(entryText(rec, *b.field, b.picture)); break;
+    case ControlKind::Text: showWhole(static_cast<QPlainTextEdit*>(b.widget), entryText(rec, *b.field, b.picture)); break;
     case ControlKind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(getInt(rec, *b.field) != 0); break;
     case ControlKind::Option: {
         auto* group = qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>());
@@ -412,10 +412,10 @@ bool FormWindow::takeAll() {
             ok = readEntry(rec, *b.field, b.picture, valueText(b), &err);
             break;
         case ControlKind::Text: {
-            // Longer than the box takes (put there by the program, not
+            // Longer than the field holds (put there by the program, not
             // typed): refused rather than cut.
             QString text = valueText(b);
-            const int limit = std::min<int>(b.chars, static_cast<int>(b.field->capacity));
+            const int limit = b.field->capacity;
             if (text.size() > limit) {
                 err = "Tekst ne može imati više od " + std::to_string(limit) + " znakova.";
                 ok = false;

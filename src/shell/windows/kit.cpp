@@ -101,12 +101,7 @@ public:
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(ev)->key();
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) {
-                fire();
-                // The accept opened a window that took the cursor (a
-                // selection list): the key must not move it on from there.
-                if (entry_->window()->focusWidget() != entry_) return true;
-            }
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
         }
         return false;
     }

@@ -50,15 +50,38 @@ void PagedModel::rewind(bool fromEnd) {
     file_.setFrom(key_, range_.components);
 }
 
-void PagedModel::replace(std::deque<Row> rows) {
+void PagedModel::replace(std::deque<Row> rows, std::optional<Row> after) {
     beginResetModel();
     rows_ = std::move(rows);
+    after_ = std::move(after);
     endResetModel();
+}
+
+std::optional<PagedModel::Row> PagedModel::afterRow(bool more) const {
+    if (!more || !peek_) return std::nullopt;
+    return capture();
+}
+
+void PagedModel::setAfter(std::optional<Row> after) {
+    const int at = static_cast<int>(rows_.size());
+    if (after_ && after) {
+        after_ = std::move(after);
+        emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+    } else if (after) {
+        beginInsertRows({}, at, at);
+        after_ = std::move(after);
+        endInsertRows();
+    } else if (after_) {
+        beginRemoveRows({}, at, at);
+        after_.reset();
+        endRemoveRows();
+    }
 }
 
 void PagedModel::probeEnds() {
     if (rows_.empty()) {
         atStart_ = atEnd_ = true;
+        setAfter(std::nullopt);
         return;
     }
     file_.restorePosition(rows_.front().pos);
@@ -68,6 +91,7 @@ void PagedModel::probeEnds() {
     bool more = step(true);
     if (more && file_.currentRow() == rows_.back().rowid) more = step(true);
     atEnd_ = !more;
+    setAfter(afterRow(more));
 }
 
 void PagedModel::first() {
@@ -75,8 +99,9 @@ void PagedModel::first() {
     rewind(false);
     while (static_cast<int>(rows.size()) < pageSize_ && step(true)) rows.push_back(capture());
     atStart_ = true;
-    atEnd_ = static_cast<int>(rows.size()) < pageSize_ || !step(true);
-    replace(std::move(rows));
+    const bool more = static_cast<int>(rows.size()) == pageSize_ && step(true);
+    atEnd_ = !more;
+    replace(std::move(rows), afterRow(more));
 }
 
 void PagedModel::last() {
@@ -102,22 +127,32 @@ int PagedModel::scrollBy(int n) {
             ++moved;
             if (moved < n) ok = step(true);
         }
-        if (moved < n) atEnd_ = true;
+        // The record after the page tells whether the end is reached.
+        const bool more = moved == n && step(true);
+        atEnd_ = !more;
+        after_ = afterRow(more);
         if (moved > 0) atStart_ = false;
     } else {
         file_.restorePosition(rows_.front().pos);
         bool ok = step(false);
+        std::optional<Row> dropped; // the last one dropped is the one after the page
         while (ok && moved < -n) {
             rows_.push_front(capture());
-            if (static_cast<int>(rows_.size()) > pageSize_) rows_.pop_back();
+            if (static_cast<int>(rows_.size()) > pageSize_) {
+                dropped = std::move(rows_.back());
+                rows_.pop_back();
+            }
             ++moved;
             if (moved < -n) ok = step(false);
         }
         if (moved < -n) atStart_ = true;
-        if (moved > 0) atEnd_ = false;
+        if (dropped) {
+            atEnd_ = false;
+            after_ = peek_ ? std::move(dropped) : std::nullopt;
+        }
     }
     endResetModel();
-    if (moved > 0 && (n > 0 ? !atEnd_ : !atStart_)) probeEnds();
+    if (n < 0 && moved > 0 && !atStart_) probeEnds();
     return moved;
 }
 
@@ -195,9 +230,13 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
     return rows_.empty() ? -1 : 0;
 }
 
+const PagedModel::Row& PagedModel::rowAt(int row) const {
+    return row == static_cast<int>(rows_.size()) && after_ ? *after_ : rows_[static_cast<std::size_t>(row)];
+}
+
 bool PagedModel::load(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
-    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (row < 0 || row >= rowCount()) return false;
+    const Row& r = rowAt(row);
     file_.restorePosition(r.pos);
     return file_.next() && file_.currentRow() == r.rowid;
 }
@@ -214,7 +253,7 @@ void PagedModel::reload() {
 }
 
 int PagedModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size()) + (after_ ? 1 : 0);
 }
 
 int PagedModel::columnCount(const QModelIndex& parent) const {
@@ -222,9 +261,9 @@ int PagedModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PagedModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const Column& c = columns_[static_cast<std::size_t>(index.column())];
-    if (role == Qt::DisplayRole) return rows_[static_cast<std::size_t>(index.row())].cells.value(index.column());
+    if (role == Qt::DisplayRole) return rowAt(index.row()).cells.value(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment((c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     return {};

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/pictures.h"
@@ -42,8 +43,16 @@ public:
     FileInstance& file() const { return file_; }
     int key() const { return key_; }
     void setKey(int key) { key_ = key; }
+    // Records of a page: the rows the list shows whole.
     int pageSize() const { return pageSize_; }
     void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
+    // Whether the record after a page is held too, as one more row below
+    // it, for a list whose last row is partly in sight. Takes effect with
+    // the next page read.
+    bool peek() const { return peek_; }
+    void setPeek(bool on) { peek_ = on; }
+    // The rows of the page, without the one after it.
+    int pageRows() const { return static_cast<int>(rows_.size()); }
 
     // The first and the last page.
     void first();
@@ -66,7 +75,7 @@ public:
 
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
-    std::int64_t rowId(int row) const { return rows_[static_cast<std::size_t>(row)].rowid; }
+    std::int64_t rowId(int row) const { return rowAt(row).rowid; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -86,11 +95,17 @@ private:
     void rewind(bool fromEnd);
     // Where the buffer's record lies against a bound: <0 below, 0 in, >0 above.
     int against(const std::vector<char>& bound) const;
+    const Row& rowAt(int row) const;
+    // The row after the page, when it is held: the record the file reads
+    // now, or none.
+    std::optional<Row> afterRow(bool more) const;
+    // Changes the row after the page of a page already shown.
+    void setAfter(std::optional<Row> after);
     // Fills the page from a position: up to `above` records before it, then
     // forward; tops the page up from above when the end comes first.
     void fillAt(const Position& p, int above, bool includeAt);
     void probeEnds();
-    void replace(std::deque<Row> rows);
+    void replace(std::deque<Row> rows, std::optional<Row> after = std::nullopt);
 
     FileInstance& file_;
     std::vector<Column> columns_;
@@ -98,6 +113,8 @@ private:
     int pageSize_ = 20;
     Range range_;
     std::deque<Row> rows_;
+    std::optional<Row> after_; // the record after the page, shown partly
+    bool peek_ = false;
     bool atStart_ = true, atEnd_ = true;
 };
 

@@ -48,6 +48,16 @@ protected:
         return w;
     }
     static QLineEdit* entry(FormWindow* f, const char* field) { return qobject_cast<QLineEdit*>(f->control(field)); }
+    // The bank name of a partner bank record as stored.
+    std::string storedBankName(std::int32_t code) {
+        auto& d = data().BAN1;
+        d.open();
+        d.clear();
+        d.BA1_SIB = code;
+        std::string name = d.fetch(BANKE1::KeyBA1_SIB) ? d.BA1_NBA.str() : "(none)";
+        d.close();
+        return name;
+    }
     // Typed key by key into the entry, from empty.
     static QString typed(QLineEdit* e, const QString& keys) {
         e->setFocus();
@@ -175,12 +185,59 @@ TEST_F(EntryTyping, AMultiLineBoxStopsAtItsLimitALineBreakCountingOne) {
     settle();
     EXPECT_EQ(b->activeChild(), nullptr);
     EXPECT_TRUE(titles().empty());
+    EXPECT_EQ(storedBankName(1), "Prva\nDruga\n" + std::string(29, 'c'));
+}
+
+// A partner bank form whose name box takes fewer characters than the field.
+class ShortNameForm : public FormWindow {
+public:
+    explicit ShortNameForm(ThreadPtr t)
+        : FormWindow(std::move(t), {
+              .procedure = "TestShortNameForm",
+              .title = "Banka",
+              .file = "BANKE1",
+              .tabs = {{"Podaci",
+                        {{"&Šifra:", "BA1_SIB", "n_6"},
+                         {.prompt = "&Naziv banke:", .field = "BA1_NBA", .picture = "s40", .kind = ControlKind::Text, .chars = 10}}}},
+          }) {}
+};
+
+TEST_F(EntryTyping, AStoredTextLongerThanItsBoxShowsWholeAndDoesNotGrow) {
     auto& d = data().BAN1;
     d.open();
+    d.clear();
     d.BA1_SIB = 1;
-    ASSERT_TRUE(d.fetch(BANKE1::KeyBA1_SIB));
-    EXPECT_EQ(d.BA1_NBA.str(), "Prva\nDruga\n" + std::string(29, 'c'));
+    d.BA1_NBA = "Prva banka\nSarajevo, Titova 5";
+    ASSERT_TRUE(d.insert());
     d.close();
+    auto t = newThread();
+    t->station->BAN1.open();
+    t->station->BAN1.BA1_SIB = 1;
+    ASSERT_TRUE(t->station->BAN1.fetch(BANKE1::KeyBA1_SIB));
+    auto* f = new ShortNameForm(t);
+    t->station->request = Request::Change;
+    f->open();
+    settle();
+    auto* name = qobject_cast<QPlainTextEdit*>(f->control("BA1_NBA"));
+    ASSERT_NE(name, nullptr);
+    const QString stored = "Prva banka\nSarajevo, Titova 5";
+    EXPECT_EQ(name->toPlainText(), stored);
+    name->setFocus();
+    name->moveCursor(QTextCursor::End);
+    QTest::keyClicks(name, "xy");
+    EXPECT_EQ(name->toPlainText(), stored); // no room beyond what it holds
+    // Shortened, it keeps to what is left (as an entry does): the text
+    // is on its way back within the limit.
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, "6");
+    const QString shortened = stored.chopped(2);
+    EXPECT_EQ(name->toPlainText(), shortened);
+    f->okButton()->click();
+    settle();
+    EXPECT_TRUE(titles().empty());
+    t->station->BAN1.close();
+    EXPECT_EQ(storedBankName(1), shortened.toStdString());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
 #include "masterdata/windows/BrowseREGIJE.h"
@@ -41,6 +43,15 @@ protected:
         while (f.next()) out.push_back(f.DA_DRZ);
         f.close();
         return out;
+    }
+    void removeCountry(std::int32_t code) {
+        auto& f = data().DRZ;
+        f.open();
+        f.clear();
+        f.DA_DRZ = code;
+        ASSERT_TRUE(f.fetch(DRZAVE::KeyDA_DRZ));
+        ASSERT_TRUE(f.remove());
+        f.close();
     }
     bool country(std::int32_t code, DRZAVE* out = nullptr) {
         auto& f = data().DRZ;
@@ -249,6 +260,57 @@ TEST_F(Geography, ChangeSavesAndRepositionsViewSavesNothing) {
     ASSERT_TRUE(country(2, &r));
     EXPECT_EQ(r.DA_NAD, "Bosna");
     EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(Geography, ARowDeletedByAnotherWindowIsARetrievalErrorAndLeavesTheList) {
+    struct Case {
+        const char* what;
+        std::function<void(BrowseWindow*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"change", [](BrowseWindow* b) { key(b->list(), Qt::Key_Return, Qt::ControlModifier); }},
+        {"delete", [](BrowseWindow* b) { key(b->list(), Qt::Key_Delete); }},
+        {"view", [](BrowseWindow* b) { b->runForm(Request::View); }},
+        {"double click", [](BrowseWindow* b) {
+             // A double click as the mouse gives it: a click, then the second press.
+             const QPoint at = b->list()->visualRect(b->model()->index(1, 0)).center();
+             QTest::mouseClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(b->list()->viewport(), Qt::LeftButton, {}, at);
+             settle();
+         }},
+    };
+    for (int c = 1; c <= 3; ++c) addCountry(c, "Zemlja " + std::to_string(c));
+    auto* b = openOnNewStation<BrowseDRZAVE>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.sink.clear();
+        if (!country(2)) addCountry(2, "Zemlja 2");
+        b->refresh();
+        b->list()->setFocus();
+        b->list()->setCurrentRowIndex(1);
+        ASSERT_EQ(cell(b, highlighted(b), 0), "2");
+        removeCountry(2); // by another window, meanwhile
+        c.act(b);
+        EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+        EXPECT_EQ(form(b), nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(column(b, 0), QStringList({"1", "3"}));
+        EXPECT_EQ(cell(b, highlighted(b), 0), "3"); // its place taken by the next
+    }
+    EXPECT_EQ(countryCodes(), std::vector<std::int32_t>({1, 3}));
+
+    // Picked from a selection list: the list stays for another pick.
+    sink.sink.clear();
+    Response got = Response::None;
+    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
+    sel->list()->setCurrentRowIndex(1);
+    removeCountry(3);
+    sel->selectButton()->click();
+    settle();
+    EXPECT_EQ(titles(), std::vector<std::string>({"Record Retrieval Error"}));
+    EXPECT_FALSE(sel->isFinished());
+    EXPECT_EQ(got, Response::None);
+    EXPECT_EQ(column(sel, 0), QStringList({"1"}));
 }
 
 TEST_F(Geography, BrowseOpenedForViewingChangesNothing) {

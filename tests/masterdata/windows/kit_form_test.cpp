@@ -171,14 +171,14 @@ TEST_F(KitForm, ListHoldsOnePageAndWalksTheWholeFile) {
     b->open();
     settle();
     PagedModel* m = b->model();
-    const int page = m->rowCount();
+    const int page = m->pageRows(); // the rows in sight whole
     EXPECT_GT(page, 3);
     EXPECT_LT(page, 100);
     EXPECT_TRUE(m->atStart());
     EXPECT_FALSE(m->atEnd());
     b->list()->setFocus();
     QTest::keyClick(b->list(), Qt::Key_End);
-    EXPECT_EQ(m->rowCount(), page);
+    EXPECT_EQ(m->pageRows(), page);
     EXPECT_EQ(m->index(b->list()->currentRowIndex(), 0).data().toString(), "1000");
     EXPECT_TRUE(m->atEnd());
     QTest::keyClick(b->list(), Qt::Key_PageUp);
@@ -197,7 +197,7 @@ TEST_F(KitForm, ListHoldsOnePageAndWalksTheWholeFile) {
     // The code locator jumps anywhere.
     b->locate("777");
     EXPECT_EQ(m->index(b->list()->currentRowIndex(), 0).data().toString(), "777");
-    EXPECT_EQ(m->rowCount(), page);
+    EXPECT_EQ(m->pageRows(), page);
 }
 
 } // namespace

@@ -176,6 +176,11 @@ TEST_F(PartnerList, ButtonsAndTheSelectionListOfAPartnerLookup) {
     EXPECT_EQ(got, Response::Completed);
     EXPECT_EQ(t->station->PKO.U3_SPA, 60);
     EXPECT_EQ(t->station->PKO.U3_NPA.utf8(), "Dženita trgovina");
+
+    // The forms of the books find it by its name.
+    KitWindow* named = windowNamed("BrowsePKOMIT")(newThread());
+    ASSERT_NE(dynamic_cast<BrowsePKOMIT*>(named), nullptr);
+    delete named;
 }
 
 TEST_F(PartnerList, ValuteOpensAllPaymentTermsWithoutBlockingThePartnerList) {
@@ -216,6 +221,22 @@ TEST_F(PartnerList, ValuteOpensAllPaymentTermsWithoutBlockingThePartnerList) {
     childOf(b)->cancelButton()->click();
     settle();
     EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(PartnerList, DeletingAPartnerAsksAndLeavesItsPaymentTerms) {
+    addAll();
+    addTerms(30, 10, 20, 0);
+    auto* b = openOnNewStation<BrowsePKOMIT>();
+    b->locate("30");
+    b->list()->setFocus();
+    sink.sink.answers = {Button::Yes};
+    key(b->list(), Qt::Key_Delete);
+    EXPECT_EQ(titles(), std::vector<std::string>({"Confirm Delete"}));
+    EXPECT_EQ(current(b, kCodeColumn), "40");
+    EXPECT_EQ(records(data().PKO), 7);
+    auto terms = exported("KOMITS");
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_EQ(terms[0]["KOM_SPA"], "30");
 }
 
 TEST_F(PartnerList, MenuItemKomitentiOpensIndependentPartnerLists) {
