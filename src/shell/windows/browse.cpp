@@ -217,12 +217,33 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     setWindowTitle(qs(decl_.title));
 
     std::vector<PagedModel::Column> cols;
-    for (const BrowseColumn& c : decl_.columns) {
-        int fi = l.fieldIndex(c.field);
+    auto fieldOf = [&](const BrowseColumn& c) -> const FieldDesc& {
+        FileInstance* t = c.join.file.empty() ? file_ : station().find(c.join.file);
+        if (!t) throw std::logic_error(decl_.procedure + ": unknown file " + c.join.file);
+        int fi = t->layout().fieldIndex(c.field);
         if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
+        return t->layout().fields[static_cast<std::size_t>(fi)];
+    };
+    for (const BrowseColumn& c : decl_.columns) {
+        const FieldDesc& f = fieldOf(c);
         QString heading = c.group.empty() ? qs(c.heading) : qs(c.group) + "\n" + qs(c.heading);
-        cols.push_back({heading, fi, Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture), !isText(f)});
+        Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
+        if (c.join.file.empty()) {
+            cols.push_back({heading, l.fieldIndex(c.field), pic, !isText(f)});
+            continue;
+        }
+        FileInstance* t = station().find(c.join.file);
+        if (std::find(joined_.begin(), joined_.end(), t) == joined_.end()) joined_.push_back(t);
+        const int key = t->layout().keyIndex(c.join.key);
+        if (key < 0) throw std::logic_error(decl_.procedure + ": unknown key " + c.join.key);
+        const FieldDesc& code = l.fields[static_cast<std::size_t>(l.fieldIndex(c.join.code))];
+        const FieldDesc& parentCode = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
+        const FieldDesc* shown = &f;
+        cols.push_back({heading, -1, pic, !isText(f), [t, key, &code, &parentCode, shown, pic](const void* rec) {
+                            t->clear();
+                            setInt(t->buffer(), parentCode, getInt(rec, code));
+                            return t->fetch(key) ? cellText(t->buffer(), *shown, pic) : QString();
+                        }});
     }
 
     auto* top = new QVBoxLayout(this);
@@ -285,7 +306,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     top->addLayout(listRow, 1);
     for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
         const BrowseColumn& c = decl_.columns[i];
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(l.fieldIndex(c.field))];
+        const FieldDesc& f = fieldOf(c);
         Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
         int chars = c.chars > 0 ? c.chars : std::max<int>(pic.width(), static_cast<int>(c.heading.size()));
         chars = std::min(chars, 40);
@@ -314,6 +335,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     }
 
     auto* buttons = new QHBoxLayout;
+    buttonRow_ = buttons;
     auto add = [&](const std::string& caption) -> QPushButton* {
         if (caption.empty()) return nullptr;
         QPushButton* b = makeButton(qs(caption), this);
@@ -427,6 +449,12 @@ int BrowseWindow::keyOf(int tab) const {
     int k = file_->layout().keyIndex(decl_.tabs[static_cast<std::size_t>(tab)].key);
     if (k < 0) throw std::logic_error(decl_.procedure + ": unknown key " + decl_.tabs[static_cast<std::size_t>(tab)].key);
     return k;
+}
+
+std::vector<FileInstance*> BrowseWindow::windowFiles() {
+    std::vector<FileInstance*> files{file_};
+    files.insert(files.end(), joined_.begin(), joined_.end());
+    return files;
 }
 
 int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
@@ -619,6 +647,7 @@ KitWindow* BrowseWindow::start(int i) {
     if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
     if (copies_) G1.W1_BRC = copies_->value();
     QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
+    if (!w) return nullptr;
     const bool opened = w->open();
     refresh();
     return opened ? w.data() : nullptr;

@@ -14,6 +14,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
 class QScrollBar;
 class QSpinBox;
 class QTabWidget;
@@ -51,12 +52,21 @@ struct BrowseTab {
     BrowseRange range;
 };
 
+// A column from a parent file: the record whose key (first component) is
+// the browse record's `code`; `field` of the column then names the parent's field.
+struct BrowseJoin {
+    std::string file; // label ("PKOMIT")
+    std::string key;  // "KeyU3_SPA"
+    std::string code; // of the browse's file ("KU_DOB")
+};
+
 struct BrowseColumn {
     std::string heading;
     std::string field;   // "DA_NAD"
     std::string picture; // empty: the field's default; "s20" on a longer text shows its first 20
     std::string group;   // a heading over several columns ("Banka 1")
     int chars = 0;       // width in characters; 0: the picture's
+    BrowseJoin join;     // file empty: the field is the browse file's own
 };
 
 struct BrowseButtons {
@@ -161,6 +171,8 @@ public:
     QPushButton* closeButton() const { return close_; }
     // The copy count's spin entry; nullptr when the browse has none.
     QSpinBox* copiesSpin() const { return copies_; }
+    // The row of the browse's buttons, for a window that adds its own.
+    QBoxLayout* buttonRow() const { return buttonRow_; }
     // The start buttons, in the order declared.
     QPushButton* startButton(int i) const;
     bool selecting() const { return request() == Request::Select; }
@@ -186,7 +198,7 @@ public:
     KitWindow* start(int i);
 
 protected:
-    std::vector<FileInstance*> windowFiles() override { return {file_}; }
+    std::vector<FileInstance*> windowFiles() override;
     void afterOpen() override;
     // After the list was filled again from the file (opening, another tab,
     // a form's return, a refresh).
@@ -212,6 +224,7 @@ private:
 
     BrowseDecl decl_;
     FileInstance* file_;
+    std::vector<FileInstance*> joined_; // parent files of joined columns
     BrowseList* list_;
     PagedModel* model_;
     QScrollBar* scroll_;
@@ -222,6 +235,7 @@ private:
                 *close_ = nullptr;
     std::vector<QPushButton*> starts_;
     QSpinBox* copies_ = nullptr;
+    QBoxLayout* buttonRow_ = nullptr;
     bool startAtBuffer_ = false;
     std::vector<char> deleted_; // the record a delete worked on
 };

@@ -14,7 +14,7 @@ PagedModel::Row PagedModel::capture() const {
     Row r{file_.savePosition(), file_.currentRow(), {}};
     const void* rec = file_.buffer();
     for (const Column& c : columns_)
-        r.cells << cellText(rec, file_.layout().fields[static_cast<std::size_t>(c.field)], c.picture);
+        r.cells << (c.text ? c.text(rec) : cellText(rec, file_.layout().fields[static_cast<std::size_t>(c.field)], c.picture));
     return r;
 }
 

@@ -23,6 +23,8 @@ public:
         int field;
         Picture picture;
         bool right = false; // numbers right-aligned
+        // A cell that is not the record's own field (a parent's name).
+        std::function<QString(const void* rec)> text = {};
     };
 
     // A stretch of the key order: the records whose first `components` key
