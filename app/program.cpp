@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "books/windows/procedures.h"
 #include "dictionary/error_manager.h"
 #include "masterdata/windows/procedures.h"
 #include "shell/settings_file.h"
@@ -50,6 +51,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     settings.start();
 
     tolvera::registerMasterdataWindows();
+    tolvera::registerBooksWindows();
     tolvera::registerVatWindows();
     tolvera::registerProcessingWindows();
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/selection_args.h"
 #include "cli/options.h"
-#include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_output.h"
+#include "ebooks/ebook_written_check.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera::cli {
@@ -20,41 +21,30 @@ const char* const kArguments = " --company N --from DD.MM.YYYY --to DD.MM.YYYY -
 
 int run(const std::string& name, const std::vector<std::string>& args,
         EbookResult (*writer)(Station&, const EbookParams&)) {
-    auto usage = [&](const std::string& why) { return badArguments(name, name + kArguments, why); };
     Options opt(args, {"--company", "--from", "--to", "--file"});
-    if (!opt.error().empty()) return usage(opt.error());
-
-    auto company = opt.company();
-    if (!company) return usage(opt.error());
-    auto from = opt.date("--from");
-    if (!from) return usage(opt.error());
-    auto to = opt.date("--to");
-    if (!to) return usage(opt.error());
-    if (*to < *from) return usage("the period ends (" + to->dmy() + ") before it starts (" + from->dmy() + ")");
-    auto file = wholeNumber(opt["--file"], 99);
-    if (!file || opt["--file"].size() > 2) return usage("file number \"" + opt["--file"] + "\" must be 0..99");
-
-    G1.W1_PRE = *company;
-    G1.W1_DATOD = *from;
-    G1.W1_DATDO = *to;
-    EbookParams p;
-    p.W1_BRD = static_cast<int>(*file);
+    const std::optional<EbookParams> p = ebookRun(name, name + kArguments, opt);
+    if (!p) return 2;
     Station st(".");
-    EbookResult r = writer(st, p);
+    EbookResult r = writer(st, *p);
     if (!r.written) return 1;
+    // The same check as `tolvera-cli check`, on the file just written.
+    const ebooks::WrittenCheck check = ebooks::checkWrittenEbook(r);
+    for (const auto& m : check.messages) std::cerr << m << "\n";
     std::cout << ebooks::pathText(r.file) << "\n";
-    return 0;
+    return check.errors ? 3 : 0;
 }
 
 const char* const kHelp =
     "writes the %s of company N\n"
     "for the period (both days included) into the e-book folder\n"
     "(TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file number NN is 0..99.\n"
-    "Prints the file's path; warnings go to stderr.\n"
-    "Exit code 0 when the file was written, 1 when not, 2 on bad arguments.";
+    "Prints the file's path; warnings go to stderr, followed by the findings\n"
+    "of the check of the written file (see check).\n"
+    "Exit code 0 when the file was written and has no error, 1 when it was not\n"
+    "written, 2 on bad arguments, 3 when it was written but holds an error.";
 
 std::string help(const char* book) {
-    char buf[512];
+    char buf[1024];
     std::snprintf(buf, sizeof buf, kHelp, book);
     return buf;
 }

@@ -3,33 +3,36 @@
 #include "base/text.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_lines.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_run.h"
+#include "ebooks/ebook_warnings.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera {
 
-using namespace ebooks;
+namespace ebooks {
 
-EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
-    EbookResult result;
+void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& result) {
     OpenFiles files;
     files.open(st.KI);
     files.open(st.PPO);
     files.open(st.PKO);
     RunStart run;
-    EbookOutput out(st.KIFN, st.KIFN.KFI_UKSL, "E-KIF");
-    if (!beginFile(st, p, '2', out, run, result)) return result;
+    if (!startRun(st, p, "E-KIF", run, result) || !sink.begin(run)) return;
+    if (!sink.add(headerLine(run, '2', p.W1_BRD), LineKind::Header)) return;
 
     Columns<11> columns;
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO);
+    RunWarnings warnings(result, kifFormat(), "KIF-a");
+    warnings.header(run);
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ki);
     if (!snapshot.active()) {
-        finishFile(out, true, "KIFPED", columns.totals(), result);
-        return result;
+        finishRun(sink, true, "KIFPED", columns.totals(), result);
+        return;
     }
     ki.clear();
     ki.KI_PRE = run.company;
@@ -40,29 +43,43 @@ EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
     while (ki.next()) {
         if (ki.KI_PRE != run.company || ki.KI_DAD > run.to) break;
 
-        const std::string* partner = partners.fields(ki.KI_KUP);
+        const Partner* partner = partners.find(ki.KI_KUP);
         if (partners.readFailed()) {
-            out.fail(partners.failure());
-            return result;
+            sink.broken(partners.failure());
+            return;
         }
-        if (!partner) warn("Kupac nije pronađen: ", ki.KI_RED, "KIF-a");
+        if (!partner) warnings.record("Kupac nije pronađen: ", ki.KI_RED, warnings.partnerFields());
         const bool declaration = ki.KI_TPF == 4;
-        if (declaration && ki.KI_JCI.empty()) warn("JCI i njen datum mora biti unešen: ", ki.KI_RED, "KIF-a");
-        if (!declaration && !ki.KI_JCI.empty()) warn("Tip fakture nije korektan: ", ki.KI_RED, "KIF-a");
+        if (declaration && ki.KI_JCI.empty())
+            warnings.record("JCI i njen datum mora biti unešen: ", ki.KI_RED,
+                            fieldBit(kDocumentNumber) | fieldBit(kDocumentDate));
+        if (!declaration && !ki.KI_JCI.empty()) warnings.record("Tip fakture nije korektan: ", ki.KI_RED, 0);
+        const std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        const Date dated = declaration ? ki.KI_DJC : ki.KI_DAD;
+        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[11] = {ki.KI_IZN, ki.KI_IZP, ki.KI_IZI, ki.KI_OSP, ki.KI_OSN, ki.KI_IPO,
                                      ki.KI_IPN, ki.KI_IPD, ki.KI_IFB, ki.KI_IRS, ki.KI_IDB};
         Line l("2");
         l.reserve(320);
-        l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF)
-          << trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
-        l.date(declaration ? ki.KI_DJC : ki.KI_DAD) << (partner ? *partner : kNoPartner);
+        l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF) << number;
+        l.date(dated);
+        addPartner(l, partner);
         columns.add(l, amounts);
-        if (!addInvoiceLine(out, l, p, result)) return result;
+        if (!addInvoiceLine(sink, l, p, result)) return;
+        warnings.written(ki.KI_RED);
     }
 
-    finishFile(out, ki.readFailed(), "KIFPED", columns.totals(), result);
+    finishRun(sink, ki.readFailed(), "KIFPED", columns.totals(), result);
+}
+
+} // namespace ebooks
+
+EbookResult FormiranjeEKIF(Station& st, const EbookParams& p) {
+    EbookResult result;
+    ebooks::EbookFileSink sink(st.KIFN, st.KIFN.KFI_UKSL, "E-KIF", '2', p, result);
+    ebooks::ekifLines(st, p, sink, result);
     return result;
 }
 

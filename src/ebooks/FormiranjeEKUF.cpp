@@ -4,33 +4,36 @@
 #include "base/text.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_lines.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_run.h"
+#include "ebooks/ebook_warnings.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera {
 
-using namespace ebooks;
+namespace ebooks {
 
-EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
-    EbookResult result;
+void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& result) {
     OpenFiles files;
     files.open(st.KU);
     files.open(st.PPO);
     files.open(st.PKO);
     RunStart run;
-    EbookOutput out(st.KUFN, st.KUFN.KFN_UKSL, "E-KUF");
-    if (!beginFile(st, p, '1', out, run, result)) return result;
+    if (!startRun(st, p, "E-KUF", run, result) || !sink.begin(run)) return;
+    if (!sink.add(headerLine(run, '1', p.W1_BRD), LineKind::Header)) return;
 
     Columns<9> columns;
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO);
+    RunWarnings warnings(result, kufFormat(), "KUF-a");
+    warnings.header(run);
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
     if (!snapshot.active()) {
-        finishFile(out, true, "KUFPED", columns.totals(), result);
-        return result;
+        finishRun(sink, true, "KUFPED", columns.totals(), result);
+        return;
     }
     ku.clear();
     ku.KU_PRE = run.company;
@@ -43,30 +46,45 @@ EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
         if (ku.KU_DAP < run.from || ku.KU_DAP > run.to) continue;
 
         const bool declaration = ku.KU_TPF == 4;
-        if (declaration && ku.KU_JCI.empty()) warn("JCI i njen datum mora biti unešen: ", ku.KU_RED, "KUF-a");
-        if (!declaration && !ku.KU_JCI.empty()) warn("Tip fakture nije korektan: ", ku.KU_RED, "KUF-a");
-        if (ku.KU_DAP.isNull()) warn("Datum prijema fakture mora biti unešen: ", ku.KU_RED, "KUF-a");
+        if (declaration && ku.KU_JCI.empty())
+            warnings.record("JCI i njen datum mora biti unešen: ", ku.KU_RED,
+                            fieldBit(kDocumentNumber) | fieldBit(kDocumentDate));
+        if (!declaration && !ku.KU_JCI.empty()) warnings.record("Tip fakture nije korektan: ", ku.KU_RED, 0);
+        if (ku.KU_DAP.isNull())
+            warnings.record("Datum prijema fakture mora biti unešen: ", ku.KU_RED, fieldBit(kufFormat().receiptDate));
 
-        const std::string* partner = partners.fields(ku.KU_DOB);
+        const Partner* partner = partners.find(ku.KU_DOB);
         if (partners.readFailed()) {
-            out.fail(partners.failure());
-            return result;
+            sink.broken(partners.failure());
+            return;
         }
-        if (!partner) warn("Dobavljač nije pronađen: ", ku.KU_RED, "KUF-a");
+        if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
+        const std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        const Date dated = declaration ? ku.KU_DJC : ku.KU_DAD;
+        warnings.line(ku.KU_RED, ku.KU_TPF, declaration, number, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[9] = {ku.KU_INP, ku.KU_IZN, ku.KU_IZP, ku.KU_IUP, ku.KU_UPO,
                                     ku.KU_UPN, ku.KU_IFB, ku.KU_IRS, ku.KU_IDB};
         Line l("2");
         l.reserve(320);
-        l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF)
-          << trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
-        l.date(declaration ? ku.KU_DJC : ku.KU_DAD).date(ku.KU_DAP) << (partner ? *partner : kNoPartner);
+        l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF) << number;
+        l.date(dated).date(ku.KU_DAP);
+        addPartner(l, partner);
         columns.add(l, amounts);
-        if (!addInvoiceLine(out, l, p, result)) return result;
+        if (!addInvoiceLine(sink, l, p, result)) return;
+        warnings.written(ku.KU_RED);
     }
 
-    finishFile(out, ku.readFailed(), "KUFPED", columns.totals(), result);
+    finishRun(sink, ku.readFailed(), "KUFPED", columns.totals(), result);
+}
+
+} // namespace ebooks
+
+EbookResult FormiranjeEKUF(Station& st, const EbookParams& p) {
+    EbookResult result;
+    ebooks::EbookFileSink sink(st.KUFN, st.KUFN.KFN_UKSL, "E-KUF", '1', p, result);
+    ebooks::ekufLines(st, p, sink, result);
     return result;
 }
 

@@ -44,29 +44,47 @@ private:
     std::int64_t hi_ = 0, lo_ = 0;
 };
 
-// Fields joined by ";", no quoting, nothing after the last.
+// Fields joined by ";", no quoting, nothing after the last. The line keeps
+// where each field ends, so that its fields can be told apart even when a
+// text holds a ';'.
 class Line {
 public:
-    explicit Line(std::string_view kind) : s_(kind) {}
+    static constexpr int kMaxFields = 24;
+    explicit Line(std::string_view kind) : s_(kind) { mark(); }
     Line& operator<<(std::string_view field) {
         s_ += ';';
         s_ += field;
+        mark();
         return *this;
     }
     Line& amount(Decimal d) {
         s_ += ';';
         appendAmount(s_, d);
+        mark();
         return *this;
     }
     Line& date(Date d) {
         s_ += ';';
         appendDate(s_, d);
+        mark();
         return *this;
     }
     void reserve(std::size_t n) { s_.reserve(n); }
     const std::string& str() const { return s_; }
+    int fields() const { return n_ < kMaxFields ? n_ : kMaxFields; }
+    // Field k, from 1 to fields(), as written.
+    std::string_view field(int k) const {
+        const std::uint32_t b = k == 1 ? 0 : ends_[k - 2] + 1;
+        return std::string_view(s_).substr(b, ends_[k - 1] - b);
+    }
 private:
     std::string s_;
+    std::uint32_t ends_[kMaxFields] = {};
+    int n_ = 0;
+    void mark() {
+        if (n_ < kMaxFields) ends_[n_] = static_cast<std::uint32_t>(s_.size());
+        ++n_;
+    }
 };
 
 } // namespace tolvera::ebooks

@@ -6,6 +6,7 @@
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_output.h"
+#include "ebooks/ebook_warnings.h"
 
 namespace tolvera {
 
@@ -29,7 +30,7 @@ bool usableInFileName(std::string_view s) {
 
 } // namespace
 
-const std::string* Partners::fields(std::int32_t code) {
+const Partner* Partners::find(std::int32_t code) {
     if (auto it = found_.find(code); it != found_.end()) return &it->second;
     if (missing_.count(code)) return nullptr;
     pko_.clear();
@@ -43,14 +44,15 @@ const std::string* Partners::fields(std::int32_t code) {
         missing_[code] = true;
         return nullptr;
     }
-    std::string f = trimmed(pko_.U3_NPA.view());
-    f += ';';
-    f += trimmed(pko_.U3_MPA.view());
-    f += ';';
-    f += trimmed(pko_.U3_POB.first(12));
-    f += ';';
-    f += trimmed(pko_.U3_MBR.first(13));
-    return &found_.emplace(code, std::move(f)).first->second;
+    Partner p{trimmed(pko_.U3_NPA.view()), trimmed(pko_.U3_MPA.view()), trimmed(pko_.U3_POB.first(12)),
+              trimmed(pko_.U3_MBR.first(13))};
+    p.faults = partnerFaults(p.name, p.seat, p.tax, p.id);
+    return &found_.emplace(code, std::move(p)).first->second;
+}
+
+void addPartner(Line& l, const Partner* p) {
+    if (p) l << p->name << p->seat << p->tax << p->id;
+    else l << "" << "" << "" << "";
 }
 
 void warn(const char* text, std::int32_t sequence, const char* book) {
@@ -78,6 +80,7 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
             return false;
         }
         st.PPO.clear();
+        r.companyFound = false;
         errors().notify("Preduzeće nije pronađeno: " + std::to_string(r.company) + " Šifra preduzeća");
     }
     r.taxNumber = std::string(trimRight(st.PPO.U1_POB.view()));
@@ -94,11 +97,11 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
     return true;
 }
 
-std::string headerLine(const RunStart& r, char kind, int fileNumber) {
+Line headerLine(const RunStart& r, char kind, int fileNumber) {
     Line l("1");
     l << trimmed(std::string_view(r.taxNumber).substr(0, 12)) << r.period << std::string(1, kind) << twoDigits(fileNumber)
       << dateForm(r.now.date) << r.time;
-    return l.str();
+    return l;
 }
 
 std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber) {
@@ -106,34 +109,45 @@ std::filesystem::path submissionPath(const std::filesystem::path& folder, const 
     return folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-bool beginFile(Station& st, const EbookParams& p, char kind, EbookOutput& out, RunStart& r, EbookResult& result) {
-    if (!startRun(st, p, out.book(), r, result)) return false;
-    if (!out.prepare(p.turnWait)) return false;
-    result.file = submissionPath(out.folder(), r, kind, p.W1_BRD);
+EbookFileSink::EbookFileSink(FileInstance& work, Str<5000>& field, std::string book, char kind, const EbookParams& p,
+                             EbookResult& result)
+    : out_(work, field, std::move(book)), kind_(kind), p_(p), result_(result) {}
+
+bool EbookFileSink::begin(const RunStart& run) {
+    if (!out_.prepare(p_.turnWait)) return false;
+    result_.file = submissionPath(out_.folder(), run, kind_, p_.W1_BRD);
     // A protected submission is refused before the walk, not after it.
-    return out.checkTarget(result.file) && out.add(headerLine(r, kind, p.W1_BRD));
+    return out_.checkTarget(result_.file);
 }
 
-bool addInvoiceLine(EbookOutput& out, const Line& l, const EbookParams& p, EbookResult& result) {
-    if (!out.add(l.str())) return false;
+bool EbookFileSink::add(const Line& line, LineKind) { return out_.add(line.str()); }
+
+void EbookFileSink::broken(const std::string& reason) { out_.fail(reason); }
+
+void EbookFileSink::end() {
+    if (!out_.publish(result_.file)) return;
+    result_.written = true;
+    out_.reset();
+    errors().notify(kEbookDone);
+}
+
+bool addInvoiceLine(LineSink& sink, const Line& l, const EbookParams& p, EbookResult& result) {
+    if (!sink.add(l, LineKind::Invoice)) return false;
     ++result.W1_BRSSL;
     if (p.onLine) p.onLine(result.W1_BRSSL);
     return true;
 }
 
-void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::span<const Total> totals,
-                EbookResult& result) {
+void finishRun(LineSink& sink, bool readFailed, const char* bookFile, std::span<const Total> totals,
+               const EbookResult& result) {
     if (readFailed) {
-        out.fail(std::string("Čitanje knjige ") + bookFile + " je prekinuto greškom, pa file ne bi bio potpun.");
+        sink.broken(std::string("Čitanje knjige ") + bookFile + " je prekinuto greškom, pa file ne bi bio potpun.");
         return;
     }
     Line closing("3");
     for (const auto& t : totals) closing << t.text();
     closing << std::to_string(result.W1_BRSSL);
-    if (!out.add(closing.str()) || !out.publish(result.file)) return;
-    result.written = true;
-    out.reset();
-    errors().notify(kEbookDone);
+    if (sink.add(closing, LineKind::Closing)) sink.end();
 }
 
 } // namespace tolvera::ebooks

@@ -14,6 +14,8 @@
 #include "dictionary/file.h"
 #include "dictionary/records/pkomit.h"
 #include "ebooks/ebook_forms.h"
+#include "ebooks/ebook_lines.h"
+#include "ebooks/ebook_output.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera::ebooks {
@@ -25,6 +27,7 @@ struct RunStart {
     EbookClock now;
     std::string time;         // hh:mm:ss
     std::string taxNumber;    // PPO:U1_POB without trailing blanks (Windows-1250)
+    bool companyFound = true; // false after "Preduzeće nije pronađeno"
 };
 
 // Reads the selection once, checks the file number, fetches the company
@@ -33,17 +36,30 @@ struct RunStart {
 bool startRun(Station& st, const EbookParams& p, const std::string& book, RunStart& r, EbookResult& out);
 
 // "1;<tax number cut to 12>;<YYMM>;<kind>;<NN>;<yyyy-mm-dd>;<hh:mm:ss>"
-std::string headerLine(const RunStart& r, char kind, int fileNumber);
+Line headerLine(const RunStart& r, char kind, int fileNumber);
 
 // <folder>/<tax number>_<YYMM>_<kind>_<NN>.csv
 std::filesystem::path submissionPath(const std::filesystem::path& folder, const RunStart& r, char kind, int fileNumber);
 
-class EbookOutput;
-
-// The run up to its first invoice line: startRun, the work file prepared,
-// the submission name in result.file and the header line written. False,
-// after its message, when the run cannot go on.
-bool beginFile(Station& st, const EbookParams& p, char kind, EbookOutput& out, RunStart& r, EbookResult& result);
+// The e-book's files as the lines' destination: the work file prepared and
+// the submission name in result.file when the run begins, each line added
+// to the work file, the submission published whole at the end, the work
+// file emptied and the success message shown.
+class EbookFileSink : public LineSink {
+public:
+    // `book` names the book in messages ("E-KIF"); `kind` is '2' or '1'.
+    EbookFileSink(FileInstance& work, Str<5000>& field, std::string book, char kind, const EbookParams& p,
+                  EbookResult& result);
+    bool begin(const RunStart& run) override;
+    bool add(const Line& line, LineKind kind) override;
+    void broken(const std::string& reason) override;
+    void end() override;
+private:
+    EbookOutput out_;
+    char kind_;
+    const EbookParams& p_;
+    EbookResult& result_;
+};
 
 // The amount columns of a book: an invoice line ends with its N amounts,
 // and the closing line gives their totals.
@@ -62,38 +78,41 @@ private:
     Total totals_[N];
 };
 
-// Writes one invoice line and counts it in result.W1_BRSSL, shown through
+// Hands on one invoice line and counts it in result.W1_BRSSL, shown through
 // p.onLine.
-bool addInvoiceLine(EbookOutput& out, const Line& l, const EbookParams& p, EbookResult& result);
+bool addInvoiceLine(LineSink& sink, const Line& l, const EbookParams& p, EbookResult& result);
 
 // The end of a run, after the walk of `bookFile` (KIFPED, KUFPED). A read
-// error must not pass for the end of the book, so it leaves no file: the
-// file would lack the rest of the period. Otherwise the closing line
-// "3;<column totals>;<invoice lines>" is written, the file published, the
-// work file emptied and the success message shown.
-void finishFile(EbookOutput& out, bool readFailed, const char* bookFile, std::span<const Total> totals,
-                EbookResult& result);
+// error must not pass for the end of the book: the lines would lack the
+// rest of the period, so the sink hears that the run broke. Otherwise the
+// closing line "3;<column totals>;<invoice lines>" follows and the run ends.
+void finishRun(LineSink& sink, bool readFailed, const char* bookFile, std::span<const Total> totals,
+               const EbookResult& result);
 
 // The partner's four fields of a line (name, seat, tax number cut to 12,
 // identification number cut to 13), read from PKOMIT once per partner and
 // run: a book names the same partners over and over.
+struct Partner {
+    std::string name, seat, tax, id;
+    std::uint8_t faults = 0; // PartnerFault bits (ebook_warnings.h)
+};
 class Partners {
 public:
     explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
-    // "name;seat;tax;id", or nullptr when no partner has the code or the
-    // partner could not be read (readFailed()).
-    const std::string* fields(std::int32_t code);
+    // nullptr when no partner has the code or the partner could not be read
+    // (readFailed()).
+    const Partner* find(std::int32_t code);
     // A read error is no missing partner: the run must stop with failure().
     bool readFailed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
 private:
     File<PKOMIT>& pko_;
     std::string failure_;
-    std::unordered_map<std::int32_t, std::string> found_;
+    std::unordered_map<std::int32_t, Partner> found_;
     std::unordered_map<std::int32_t, bool> missing_;
 };
-// Four empty fields, for a partner that is missing.
-inline const std::string kNoPartner = ";;;";
+// The partner's four fields, empty for a partner that is missing.
+void addPartner(Line& l, const Partner* p);
 
 // "<text>: <n> Redni broj KIF-a" and the like, through the error manager.
 void warn(const char* text, std::int32_t sequence, const char* book);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/date.h"
 
@@ -39,11 +40,22 @@ struct EbookParams {
     std::chrono::milliseconds turnWait{10000};
 };
 
+// The record behind an invoice line and the fields of the line the writer
+// warned about: bit k for field k, bit 0 for the line as a whole.
+struct EbookLineOrigin {
+    std::int32_t record = 0; // KI:KI_RED, KU:KU_RED
+    std::uint32_t warned = 0;
+};
+
 struct EbookResult {
     bool written = false;          // the submission file is in place, whole
     std::filesystem::path file;    // the submission file; its would-be name when a later step failed
     std::int32_t W1_BRSSL = 0;     // invoice lines in the file
     std::string W1_VRI;            // run time, hh:mm:ss
+    // For the check of the written file (checkWrittenEbook): the header's
+    // fields warned about, and one origin per invoice line in file order.
+    std::uint32_t headerWarned = 0;
+    std::vector<EbookLineOrigin> lines;
 };
 
 // "Posao je korektno obavljen - kreiran je file", shown when a file was written.
@@ -51,6 +63,8 @@ extern const char* const kEbookDone;
 
 // Each check message and each failure goes through errors().notify(); the
 // success message is shown only when the submission file is in place.
+// Then checkWrittenEbook(result) (ebook_written_check.h) checks the file
+// written; the caller shows its messages after the writer's.
 EbookResult FormiranjeEKIF(Station& st, const EbookParams& p = {});
 EbookResult FormiranjeEKUF(Station& st, const EbookParams& p = {});
 

@@ -52,12 +52,7 @@ const std::vector<BookColumn> kKuf = {
     {11, {"Ul.porez koji se", "ne može odbiti", nullptr}, 2, C::Amount, 15, 5},
 };
 
-// The import costs under their labels, in the order printed.
-struct CostLine {
-    const char* label;
-    Decimal ImportCosts::*sum;
-};
-const CostLine kCosts[] = {
+const ImportCostLine kCosts[] = {
     {"Iznos carine:", &ImportCosts::ICA},         {"Iznos prevoza:", &ImportCosts::PRZ1},
     {"Iznos zavisnih troškova:", &ImportCosts::ZAT}, {"Iznos ostalih troškova:", &ImportCosts::OST},
     {"Iznos akciza:", &ImportCosts::AKC},         {"Iznos prelevmana:", &ImportCosts::PRV},
@@ -69,6 +64,41 @@ std::size_t amountColumns(BookPrintout b) { return b == BookPrintout::KIF ? 11 :
 } // namespace
 
 const std::vector<BookColumn>& bookColumns(BookPrintout b) { return b == BookPrintout::KIF ? kKif : kKuf; }
+
+std::span<const ImportCostLine> importCostLines() { return kCosts; }
+
+BookLine bookLine(const KifPrintRow& row) {
+    const KIFPED& k = row.rec;
+    BookLine l;
+    l.ordinal = row.ordinal;
+    l.number = k.KI_BRJ;
+    l.date = k.KI_DAD;
+    l.partner = k.KI_KUP;
+    l.partnerLine = row.W1_DOB;
+    l.id = row.U3_POB.view();
+    l.amounts = {k.KI_IZN, k.KI_IZP, k.KI_IZI, k.KI_OSP, k.KI_OSN, k.KI_IPO,
+                 k.KI_IPN, k.KI_IPD, k.KI_IFB, k.KI_IRS, k.KI_IDB};
+    return l;
+}
+
+BookLine bookLine(const KufPrintRow& row) {
+    const KUFPED& k = row.rec;
+    BookLine l;
+    l.ordinal = row.ordinal;
+    l.number = k.KU_BRJ;
+    l.date = k.KU_DAD;
+    l.partner = k.KU_DOB;
+    l.partnerLine = row.W1_DOB;
+    l.id = row.U3_MBR.view();
+    l.amounts = {k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN};
+    return l;
+}
+
+std::array<Decimal, 11> bookTotals(const KifSums& t) {
+    return {t.IZN, t.IZP, t.IZI, t.OSP, t.OSN, t.IPO, t.IPN, t.IPD, t.IFB, t.IRS, t.IDB};
+}
+
+std::array<Decimal, 11> bookTotals(const KufSums& t) { return {t.INP, t.IZN, t.IZP, t.IUP, t.UPO, t.UPN}; }
 
 BookPages::BookPages(BookPrintout b, BookHeader header, const PrintoutSettings& s)
     : report::BandReport(report::PageSetup{report::Orientation::Landscape, 22}, s.firstPage, s.firstOrdinal),
@@ -257,7 +287,7 @@ void BookPages::totals(PageBuilder& b, double top) const {
         const double l = ps.left() + 2, labelW = report::monoWidth(26, size_);
         const double amountX = l + labelW, amountW = report::monoWidth(kCostPositions, size_);
         double cy = y;
-        for (const CostLine& cl : kCosts) {
+        for (const ImportCostLine& cl : kCosts) {
             b.text(Rect{l, cy, labelW, lineHeight_}, cl.label, Face::Sans, size_);
             b.field(amountX, cy, lineHeight_, kCostPositions, report::amountText(costs_.*cl.sum), size_, Align::Right);
             cy += lineHeight_;
@@ -274,7 +304,12 @@ void BookPages::totals(PageBuilder& b, double top) const {
 
 report::Collected collectBookPages(Station& st, BookPrintout b, const PrintoutSettings& s, report::RunControl* control) {
     report::Collected out;
-    auto pages = std::make_unique<BookPages>(b, bookHeader(st, b, s), s);
+    BookHeader header = bookHeader(st, b, s);
+    if (!header.refusal.empty()) {
+        out.refusal = header.refusal;
+        return out;
+    }
+    auto pages = std::make_unique<BookPages>(b, std::move(header), s);
     // Progress by the date the walk goes by, across the period.
     const std::int64_t days = std::max<std::int64_t>(1, s.period.to.dayNumber() - s.period.from.dayNumber() + 1);
     auto progressAt = [&](Date d) {
@@ -285,33 +320,15 @@ report::Collected collectBookPages(Station& st, BookPrintout b, const PrintoutSe
     try {
         if (b == BookPrintout::KIF) {
             KifPrintResult r = printKifRows(st, s, [&](const KifPrintRow& row) {
-                const KIFPED& k = row.rec;
-                BookLine l;
-                l.ordinal = row.ordinal;
-                l.number = k.KI_BRJ;
-                l.date = k.KI_DAD;
-                l.partner = k.KI_KUP;
-                l.partnerLine = row.W1_DOB;
-                l.id = row.U3_POB.view();
-                l.amounts = {k.KI_IZN, k.KI_IZP, k.KI_IZI, k.KI_OSP, k.KI_OSN, k.KI_IPO,
-                             k.KI_IPN, k.KI_IPD, k.KI_IFB, k.KI_IRS, k.KI_IDB};
-                pages->add(l);
-                return progressAt(k.KI_DAD);
+                pages->add(bookLine(row));
+                return progressAt(row.rec.KI_DAD);
             });
             out.cancelled = r.cancelled;
             out.refusal = r.refusal;
         } else {
             KufPrintResult r = printKufRows(st, b, s, [&](const KufPrintRow& row) {
                 const KUFPED& k = row.rec;
-                BookLine l;
-                l.ordinal = row.ordinal;
-                l.number = k.KU_BRJ;
-                l.date = k.KU_DAD;
-                l.partner = k.KU_DOB;
-                l.partnerLine = row.W1_DOB;
-                l.id = row.U3_MBR.view();
-                l.amounts = {k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN};
-                pages->add(l);
+                pages->add(bookLine(row));
                 if (b == BookPrintout::KUFImport) pages->addImportCosts(k);
                 return progressAt(b == BookPrintout::KUF ? k.KU_DAO : k.KU_DAD);
             });

@@ -5,6 +5,7 @@
 // rule, and the totals band (with the import costs in PrintKUFPED2).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/date.h"
@@ -42,6 +43,20 @@ struct BookColumn {
 };
 
 const std::vector<BookColumn>& bookColumns(BookPrintout b);
+
+// A printed row of a book as the pages keep it.
+BookLine bookLine(const KifPrintRow& row);
+BookLine bookLine(const KufPrintRow& row);
+// The totals band in the order of BookLine::amounts.
+std::array<Decimal, 11> bookTotals(const KifSums& t);
+std::array<Decimal, 11> bookTotals(const KufSums& t);
+
+// The import costs of PrintKUFPED2 under their labels, in the order printed.
+struct ImportCostLine {
+    const char* label; // "Iznos carine:" ...
+    Decimal ImportCosts::*sum;
+};
+std::span<const ImportCostLine> importCostLines();
 
 class BookPages : public report::BandReport {
 public:

@@ -58,6 +58,8 @@ BookHeader bookHeader(Station& st, BookPrintout b, const PrintoutSettings& s) {
             h.idValue = st.PPO.U1_MBR.first(25);
         else
             h.idValue = st.PPO.U1_POB.first(25);
+    } else if (st.PPO.readFailed()) {
+        h.refusal = "Knjiga nije odštampana: čitanje preduzeća iz PPODAC je prekinuto greškom, pa ne bi bila tačna.";
     }
     return h;
 }

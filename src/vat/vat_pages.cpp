@@ -5,6 +5,7 @@
 
 #include "dictionary/station.h"
 #include "processing/period.h"
+#include "vat/vat_boxes.h"
 
 namespace tolvera {
 
@@ -52,11 +53,11 @@ void topField(PageBuilder& b, double x, double y, double w, const char* label, i
 
 // An amount row of one of the two columns: label lines on the left, then
 // the box number and the framed amount. Returns nothing; the row is `h` high.
-void amountRow(PageBuilder& b, double hx, double y, double h, std::initializer_list<const char*> label, int no,
-               const std::string* amount) {
-    double ly = y + (h - label.size() * kLabelLine) / 2;
-    for (const char* line : label) {
-        b.text(Rect{hx + 3, ly, 141, kLabelLine}, line, Face::Sans, kLabelSize);
+void amountRow(PageBuilder& b, double hx, double y, double h, int no, const std::string* amount) {
+    const VatBox& box = vatBox(no);
+    double ly = y + (h - box.lines() * kLabelLine) / 2;
+    for (std::size_t i = 0; i < box.lines(); ++i) {
+        b.text(Rect{hx + 3, ly, 141, kLabelLine}, box.label[i], Face::Sans, kLabelSize);
         ly += kLabelLine;
     }
     const double bx = hx + 146, vx = hx + 162;
@@ -119,7 +120,8 @@ void VatPages::form(PageBuilder& b, std::int64_t index) const {
 
     // I. Supplies and purchases.
     double y = 236;
-    sectionBar(b, y, "I.  Isporuke i nabavke (svi iznosi iskazani bez PDV-a)");
+    const auto& sections = vatSections();
+    sectionBar(b, y, sections[0].title);
     const double sectionTop = y + 16;
     y += 18;
     b.text(Rect{kLeftX, y, kHalf, 12}, "IZLAZI", Face::SansBold, 9, Align::Center);
@@ -128,24 +130,23 @@ void VatPages::form(PageBuilder& b, std::int64_t index) const {
     const std::string ilp = amount(r.PDV_ILP), ulp = amount(r.PDV_ULP), viz = amount(r.PDV_VIZ),
                       vuz = amount(r.PDV_VUZ), vop = amount(r.PDV_VOP), ipp = amount(r.PDV_IPP);
     double h = rowHeight(3);
-    amountRow(b, kLeftX, y, h, {"Isporuke (uključujući i one u", "izvan poslovne svrhe)", "osim onih u poljima 12 i 13:"},
-              11, &ilp);
-    amountRow(b, kRightX, y, h, {"SVE nabave osim onih u", "poljima 22 i 23:"}, 21, &ulp);
+    amountRow(b, kLeftX, y, h, 11, &ilp);
+    amountRow(b, kRightX, y, h, 21, &ulp);
     y += h;
     h = rowHeight(1);
-    amountRow(b, kLeftX, y, h, {"Vrijednost izvoza:"}, 12, &viz);
-    amountRow(b, kRightX, y, h, {"Vrijednost uvoza:"}, 22, &vuz);
+    amountRow(b, kLeftX, y, h, 12, &viz);
+    amountRow(b, kRightX, y, h, 22, &vuz);
     y += h;
     h = rowHeight(2);
-    amountRow(b, kLeftX, y, h, {"Isporuke oslobođenje plaćanja PDV:"}, 13, &vop);
-    amountRow(b, kRightX, y, h, {"Vrijednost nabave od", "poljprivrednika:"}, 23, &ipp);
+    amountRow(b, kLeftX, y, h, 13, &vop);
+    amountRow(b, kRightX, y, h, 23, &ipp);
     y += h + 2;
     b.frame(Rect{kL, sectionTop, kW, y - sectionTop}, 0.6);
     b.vline(kL + kW / 2, sectionTop, y, 0.6);
 
     // II. Output and input VAT.
     y += 10;
-    sectionBar(b, y, "II.  Izlazni PDV", "Ulazni PDV");
+    sectionBar(b, y, sections[1].title, sections[1].right);
     const double section2 = y + 16;
     y += 18;
     b.text(Rect{kRightX + 3, y, kHalf - 6, 12}, "PDV obračunat na ulaze (dobra i usluge)", Face::SansBold, 8);
@@ -153,41 +154,41 @@ void VatPages::form(PageBuilder& b, std::int64_t index) const {
     const std::string up1 = amount(r.PDV_UP1), up2 = amount(r.PDV_UP2), up3 = amount(r.PDV_UP3),
                       izp = amount(r.PDV_IZP), uzp = amount(v.W1_UZP), rap = report::amountText(v.W1_RAP, true);
     h = rowHeight(2);
-    amountRow(b, kRightX, y, h, {"Od registriranih obveznika PDV-a", "osim iznosa u poljima 42 i 43:"}, 41, &up1);
+    amountRow(b, kRightX, y, h, 41, &up1);
     y += h;
     h = rowHeight(1);
-    amountRow(b, kRightX, y, h, {"PDV na uvoz:"}, 42, &up2);
+    amountRow(b, kRightX, y, h, 42, &up2);
     y += h;
     h = rowHeight(2);
-    amountRow(b, kRightX, y, h, {"Paušalna naknada za", "poljoprivrednike:"}, 43, &up3);
+    amountRow(b, kRightX, y, h, 43, &up3);
     y += h;
     b.hline(kL, kR, y + 1, 0.4);
     y += 2;
     h = rowHeight(2);
-    amountRow(b, kLeftX, y, h, {"PDV obračunat na izlaze", "(dobra i usluge)"}, 51, &izp);
-    amountRow(b, kRightX, y, h, {"Ulazni PDV", "(ukupno)"}, 61, &uzp);
+    amountRow(b, kLeftX, y, h, 51, &izp);
+    amountRow(b, kRightX, y, h, 61, &uzp);
     y += h;
     h = rowHeight(3);
-    amountRow(b, kLeftX, y, h, {"Iznos PDV-a za uplatu povrat", "Ralika polja 51 i 61"}, 71, &rap);
-    amountRow(b, kRightX, y, h, {"Zahtijev za povrat", "ako želite povrat", "80 obilježite sa 'X'"}, 80, nullptr);
+    amountRow(b, kLeftX, y, h, 71, &rap);
+    amountRow(b, kRightX, y, h, 80, nullptr);
     y += h + 2;
     b.frame(Rect{kL, section2, kW, y - section2}, 0.6);
     b.vline(kL + kW / 2, section2, y, 0.6);
 
     // III. Final consumption.
     y += 10;
-    sectionBar(b, y, "III.  PODATCI O KRAJNJOJ POTROŠNJI");
+    sectionBar(b, y, sections[2].title);
     const double section3 = y + 16;
     y += 18;
     b.text(Rect{kL + 3, y, kW - 6, 12}, "PDV na isporuke osobama koje nisu registrirani PDV obveznici u:", Face::Sans, 8);
     y += 14;
     const std::string ifb = amount(r.PDV_IFB), irs = amount(r.PDV_IRS), idb = amount(r.PDV_IDB);
     h = rowHeight(1);
-    amountRow(b, kLeftX, y, h, {"Federaciji BiH "}, 32, &ifb);
+    amountRow(b, kLeftX, y, h, 32, &ifb);
     y += h;
-    amountRow(b, kLeftX, y, h, {"Republici Srpskoj"}, 33, &irs);
+    amountRow(b, kLeftX, y, h, 33, &irs);
     y += h;
-    amountRow(b, kLeftX, y, h, {"Brčko distriktu"}, 34, &idb);
+    amountRow(b, kLeftX, y, h, 34, &idb);
     y += h + 2;
     b.frame(Rect{kL, section3, kW, y - section3}, 0.6);
 

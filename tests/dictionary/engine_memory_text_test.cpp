@@ -6,7 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "engine_support.h"
 #include "support/system.h"
@@ -150,6 +155,29 @@ TEST_F(EngineText, LinkAtTheNameIsNotWrittenThrough) {
     }
 }
 
+// The descriptor this process holds for `path`, -1 when none.
+int descriptorOf(const fs::path& path) {
+#ifdef _WIN32
+    for (int fd = 0; fd < 2048; ++fd) {
+        const intptr_t h = _get_osfhandle(fd);
+        if (h == -1 || h == -2) continue;
+        wchar_t name[MAX_PATH * 2];
+        const DWORD n = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(h), name, MAX_PATH * 2, 0);
+        if (n == 0 || n >= MAX_PATH * 2) continue;
+        std::error_code ec;
+        std::wstring held(name, n);
+        if (held.rfind(L"\\\\?\\", 0) == 0) held.erase(0, 4);
+        if (fs::equivalent(fs::path(held), path, ec)) return fd;
+    }
+#else
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == path) return std::stoi(e.path().filename().string());
+    }
+#endif
+    return -1;
+}
+
 // Closing the file fails when what the system holds for it is gone (here
 // taken away behind the engine's back): the close is reported, not ignored.
 TEST_F(EngineText, AFailedCloseIsReported) {
@@ -157,11 +185,7 @@ TEST_F(EngineText, AFailedCloseIsReported) {
     st.T.open();
     st.T.NAM = "Red";
     ASSERT_TRUE(st.T.append());
-    int fd = -1;
-    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(e.path(), ec) == folder / "Test.txt") fd = std::stoi(e.path().filename().string());
-    }
+    const int fd = descriptorOf(folder / "Test.txt");
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::close(fd), 0);
     st.T.close();

@@ -135,28 +135,57 @@ void expectMomentBetween(const std::string& bytes, const DateTime& before, const
 TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     importAll();
 
+    // The fixture's books carry faults the tax administration refuses (a
+    // buyer whose name holds a ';', a declaration without its number): the
+    // files are written, the check of each tells them with the records behind
+    // them, and the exit code says that it is not fit to hand in.
     const DateTime before = localDateTime();
     CliRun kif = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
     CliRun kuf = cli("ekuf --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
     const DateTime after = localDateTime();
-    ASSERT_EQ(kif.code, 0) << kif.err;
+    ASSERT_EQ(kif.code, 3) << kif.err;
     EXPECT_EQ(kif.out, (folder / "4400123456789_1203_2_01.csv").string() + "\n");
     EXPECT_EQ(kif.err,
+              "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a\n"
+              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a\n"
               "Tip fakture nije korektan: 6 Redni broj KIF-a\n"
+              "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a\n"
+              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a\n"
               "Kupac nije pronađen: 7 Redni broj KIF-a\n"
               "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a\n"
-              "Posao je korektno obavljen - kreiran je file\n");
+              "Posao je korektno obavljen - kreiran je file\n"
+              "Provjera file-a 4400123456789_1203_2_01.csv: 4 greške, 2 upozorenja.\n"
+              "Greška u redu 4 (Redni broj KIF-a 5): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu kupca dijeli polje na dva\n"
+              "Greška u redu 6 (Redni broj KIF-a 6): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu kupca dijeli polje na dva\n"
+              "Greška u redu 7 (Redni broj KIF-a 7), polje 5 \"\": carinska deklaracija (tip 04) mora imati broj\n"
+              "Greška u redu 7 (Redni broj KIF-a 7), polje 6 \"\": carinska deklaracija (tip 04) mora imati datum\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 9 \"\": poreski broj kupca nije naveden\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 10 \"\": identifikacioni broj kupca nije naveden\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
+              "napravite file ponovo.\n");
     std::string kifBytes = readBytes(folder / "4400123456789_1203_2_01.csv");
     expectWellFormed(kifBytes, '2', 21, 10);
     expectGoldenButTheMoment(kifBytes, "kif_march.csv");
     expectMomentBetween(kifBytes, before, after);
 
-    ASSERT_EQ(kuf.code, 0) << kuf.err;
+    ASSERT_EQ(kuf.code, 3) << kuf.err;
     EXPECT_EQ(kuf.out, (folder / "4400123456789_1203_1_01.csv").string() + "\n");
     EXPECT_EQ(kuf.err,
+              "Datum JCI mora biti unešen: 4 Redni broj KUF-a\n"
+              "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a\n"
+              "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a\n"
               "Tip fakture nije korektan: 5 Redni broj KUF-a\n"
               "Dobavljač nije pronađen: 5 Redni broj KUF-a\n"
-              "Posao je korektno obavljen - kreiran je file\n");
+              "Posao je korektno obavljen - kreiran je file\n"
+              "Provjera file-a 4400123456789_1203_1_01.csv: 1 greška, 2 upozorenja.\n"
+              "Greška u redu 3 (Redni broj KUF-a 4): red ima 21 polja, a mora imati 20: znak ; u broju dokumenta, "
+              "nazivu ili sjedištu dobavljača dijeli polje na dva\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": poreski broj dobavljača nije naveden\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 11 \"\": identifikacioni broj dobavljača nije naveden\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
+              "napravite file ponovo.\n");
     std::string kufBytes = readBytes(folder / "4400123456789_1203_1_01.csv");
     expectWellFormed(kufBytes, '1', 20, 11);
     expectGoldenButTheMoment(kufBytes, "kuf_march.csv");
@@ -220,8 +249,9 @@ TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
     for (const char* label : {"PKOMIT", "KIFPED"})
         ASSERT_EQ(cli(std::string("import ") + label + " '" + fixture(std::string("fixtures/") + label + ".csv") + "'").code, 0);
 
+    // Written (3: the fixture's book holds faults the check reports).
     r = cli("ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1");
-    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.code, 3) << r.err;
     const fs::path file = folder / "4400123456789_1203_2_01.csv";
     EXPECT_EQ(r.out, file.string() + "\n");
     expectGoldenButTheMoment(readBytes(file), "kif_march.csv");
@@ -289,7 +319,7 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             kif += std::to_string(c) + ";" + std::to_string(red) + ";1;F-" + std::to_string(red) + ";" + day + ";101;" +
                    base + ";" + base + ";0\n";
             kuf += std::to_string(c) + ";" + std::to_string(red) + ";1;U-" + std::to_string(red) + ";" + day + ";" + day +
-                   ";102;" + base + ";" + base + ";0\n";
+                   ";101;" + base + ";" + base + ";0\n";
         }
     }
     writeBytes(csv / "PPODAC.csv", ppo);
@@ -332,7 +362,9 @@ TEST_F(NewUser, FourCopiesWritingAtOnceAllSucceed) {
             for (int c = 1; c <= kCompanies; ++c) {
                 const CliRun& r = runs[static_cast<std::size_t>(c - 1)];
                 EXPECT_EQ(r.code, 0) << "company " << c << ": " << r.err;
-                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\n") << "company " << c;
+                EXPECT_EQ(r.err, "Posao je korektno obavljen - kreiran je file\nProvjera file-a " +
+                                     file(c).filename().string() + ": bez grešaka i upozorenja.\n")
+                    << "company " << c;
                 EXPECT_EQ(withoutTheMoment(readBytes(file(c))), alone[static_cast<std::size_t>(c - 1)]) << "company " << c;
             }
         }

@@ -28,8 +28,15 @@ TEST_F(EbookTest, KifOfAMonthInDateOrderWithItsChecks) {
     // The tax number whole in the name, cut to 12 in the header.
     EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
     EXPECT_EQ(readBytes(r.file), golden("kif_march.csv"));
+    // Beside the writer's two checks: what keeps a line from passing the
+    // check of the file (the buyer "Đurić; sin" has no numbers, and its ';'
+    // splits the name in two).
     EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a",
+                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a",
                            "Tip fakture nije korektan: 6 Redni broj KIF-a",
+                           "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a",
+                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a",
                            "Kupac nije pronađen: 7 Redni broj KIF-a",
                            "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
                            kDone,
@@ -60,7 +67,12 @@ TEST_F(EbookTest, KufOfAMonthByReceiptDateInSequenceOrder) {
     // received in April: out; an amount wider than 12 characters and a
     // total beyond 11 digits written whole.
     EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv"));
+    // A declaration with its number but without its date is written, with
+    // a warning: the tax administration refuses it.
     EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "Datum JCI mora biti unešen: 4 Redni broj KUF-a",
+                           "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a",
+                           "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a",
                            "Tip fakture nije korektan: 5 Redni broj KUF-a",
                            "Dobavljač nije pronađen: 5 Redni broj KUF-a",
                            kDone,
@@ -89,6 +101,8 @@ TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
     EXPECT_EQ(r.file, folder / "4400_0000_1_01.csv");
     EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv"));
     EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "Poreski broj preduzeća mora imati 12 cifara: 9 Šifra preduzeća",
+                           "Početni datum perioda nije unešen, pa je period u file-u 0000",
                            "JCI i njen datum mora biti unešen: 2 Redni broj KUF-a",
                            "Datum prijema fakture mora biti unešen: 2 Redni broj KUF-a",
                            "Datum prijema fakture mora biti unešen: 3 Redni broj KUF-a",

@@ -4,7 +4,9 @@
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
 #include "masterdata/windows/BrowsePKOMIT.h"
+#include "masterdata/windows/BrowsePPODAC.h"
 #include "masterdata/windows/BrowseREGIJE.h"
+#include "masterdata/windows/BrowseRPODAC.h"
 
 namespace tolvera {
 
@@ -30,5 +32,15 @@ Lookup partnerBankLookup(std::string field, std::string nameField) {
     return lookupIn<BrowseBANKE1>(std::move(field), "BANKE1", "KeyBA1_SIB", std::move(nameField));
 }
 Lookup partnerLookup(std::string field) { return lookupIn<BrowsePKOMIT>(std::move(field), "PKOMIT", "KeyU3_SPA", "U3_NPA"); }
+Lookup companyLookup(std::string field, std::string namePicture) {
+    Lookup l = lookupIn<BrowsePPODAC>(std::move(field), "PPODAC", "KeyU1_PRE", "U1_NPR");
+    l.namePicture = std::move(namePicture);
+    return l;
+}
+Lookup unitLookup(std::string field, std::string namePicture) {
+    Lookup l = lookupIn<BrowseRPODAC>(std::move(field), "RPODAC", "KeyU2_RAJ", "U2_NRA");
+    l.namePicture = std::move(namePicture);
+    return l;
+}
 
 } // namespace tolvera

@@ -17,5 +17,9 @@ kit::Lookup municipalityLookup(std::string field);
 kit::Lookup partnerBankLookup(std::string field, std::string nameField);
 // A partner code (PKOMIT), the partner's name beside it.
 kit::Lookup partnerLookup(std::string field);
+// A company code (PPODAC) and a business-unit code (RPODAC), the name beside
+// the code shown in `namePicture` (empty: the whole name).
+kit::Lookup companyLookup(std::string field, std::string namePicture = {});
+kit::Lookup unitLookup(std::string field, std::string namePicture = {});
 
 } // namespace tolvera

@@ -634,7 +634,8 @@ void BrowseWindow::refresh() {
     if (r >= 0) model_->load(r); // the range may read the highlighted record
     applyRange();
     model_->reload();
-    if (r >= 0) list_->setCurrentRowIndex(std::min(r, model_->rowCount() - 1));
+    // (a list that was empty highlights the first record that came)
+    list_->setCurrentRowIndex(std::max(r, 0));
     updateScroll();
     refilled();
 }

@@ -1,0 +1,38 @@
+#include "cli/selection_args.h"
+
+#include "dictionary/selection.h"
+
+namespace tolvera::cli {
+
+bool selectPeriod(const std::string& name, const std::string& usage, Options& opt) {
+    auto bad = [&](const std::string& why) {
+        badArguments(name, usage, why);
+        return false;
+    };
+    if (!opt.error().empty()) return bad(opt.error());
+    auto company = opt.company();
+    if (!company) return bad(opt.error());
+    auto from = opt.date("--from");
+    if (!from) return bad(opt.error());
+    auto to = opt.date("--to");
+    if (!to) return bad(opt.error());
+    if (*to < *from) return bad("the period ends (" + to->dmy() + ") before it starts (" + from->dmy() + ")");
+    G1.W1_PRE = *company;
+    G1.W1_DATOD = *from;
+    G1.W1_DATDO = *to;
+    return true;
+}
+
+std::optional<EbookParams> ebookRun(const std::string& name, const std::string& usage, Options& opt) {
+    if (!selectPeriod(name, usage, opt)) return std::nullopt;
+    auto file = wholeNumber(opt["--file"], 99);
+    if (!file || opt["--file"].size() > 2) {
+        badArguments(name, usage, "file number \"" + opt["--file"] + "\" must be 0..99");
+        return std::nullopt;
+    }
+    EbookParams p;
+    p.W1_BRD = static_cast<int>(*file);
+    return p;
+}
+
+} // namespace tolvera::cli
