@@ -42,9 +42,9 @@ BrowseKIFPED::BrowseKIFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKIFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Upis", {}),
+          .starts = books::bookStarts("Upis", {}, "UpitKIFPED"),
       }) {
-    books::holdQueries(*this);
+    books::holdQueries(*this, "UpitKIFPED");
 }
 
 } // namespace tolvera

@@ -48,9 +48,9 @@ BrowseKUFPED::BrowseKUFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKUFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Unos", {}),
+          .starts = books::bookStarts("Unos", {}, "UpitKUFPED"),
       }) {
-    books::holdQueries(*this);
+    books::holdQueries(*this, "UpitKUFPED");
 }
 
 } // namespace tolvera

@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "dictionary/selection.h"
+#include "books/windows/BrowseKIFPED.h"
+#include "books/windows/BrowseKUFPED.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "processing/windows/ObradaKIFPED.h"
 #include "processing/windows/ObradaKUFPED.h"
@@ -13,6 +15,7 @@
 #include "processing/windows/ObradaKUFPED2.h"
 #include "processing/windows/UpitKIFPED.h"
 #include "processing/windows/UpitKUFPED.h"
+#include "processing/windows/procedures.h"
 #include "shell/windows/register_fixture.h"
 #include "shell/windows/value_entry.h"
 #include "vat/windows/Pdvprijava.h"
@@ -27,6 +30,7 @@ Date day(int d, int m = 3) { return *Date::fromYmd(2010, m, d); }
 class PeriodQueries : public RegisterTest {
 protected:
     void SetUp() override {
+        registerProcessingWindows();
         RegisterTest::SetUp();
         G1.reset();
         addCompany(1, "Alfa d.o.o.");
@@ -160,6 +164,21 @@ TEST_F(PeriodQueries, AnUnknownCompanyOpensTheListACompanyZeroIsTakenAsItIs) {
     settle();
     EXPECT_NE(dynamic_cast<ObradaKIFPED*>(q->activeChild()), nullptr);
     EXPECT_EQ(G1.W1_PRE.load(), 0);
+}
+
+TEST_F(PeriodQueries, TheBookBrowsesObradaStartsTheirQuery) {
+    auto* kuf = startOnNewStation<BrowseKUFPED>();
+    auto* kif = startOnNewStation<BrowseKIFPED>();
+    settle();
+    for (BrowseWindow* b : std::initializer_list<BrowseWindow*>{kuf, kif}) {
+        ASSERT_EQ(b->startButton(1)->text(), "Obrada");
+        EXPECT_TRUE(b->startButton(1)->isEnabled());
+        b->startButton(1)->click();
+        settle();
+    }
+    EXPECT_EQ(windowsOf<UpitKUFPED>().size(), 1u);
+    EXPECT_EQ(windowsOf<UpitKIFPED>().size(), 1u);
+    EXPECT_FALSE(kuf->isFinished()) << "the browse goes on beside its query";
 }
 
 } // namespace
