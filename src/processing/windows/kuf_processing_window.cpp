@@ -77,6 +77,10 @@ KufProcessingWindow::KufProcessingWindow(ThreadPtr thread, KufList list)
     : ProcessingWindow(std::move(thread), declFor(list)), list_(list) {
     zbir_ = makeButton("Zbir", this);
     buttonRow()->insertWidget(buttonRow()->indexOf(printButton()), zbir_);
+    // The cursor goes through the buttons as they stand: Zbir first.
+    QWidget::setTabOrder(zbir_, printButton());
+    QWidget::setTabOrder(printButton(), entryButton());
+    QWidget::setTabOrder(entryButton(), zatvori());
     connect(zbir_, &QPushButton::clicked, this, [this] { sum(); });
 }
 

@@ -112,6 +112,16 @@ TEST_F(ProcessingWindows, KifListsTheCompanysPeriodInOrderAndTotalsItAll) {
     EXPECT_EQ(dates.size(), 62);
     EXPECT_EQ(dates.back(), "31.03.2010");
     EXPECT_FALSE(allRows(w, 0).contains("2"));
+    // End and Home keep to the stretch: April and February stay out.
+    w->list()->end();
+    settle();
+    EXPECT_EQ(cell(w, w->model()->pageRows() - 1, 3), "31.03.2010");
+    EXPECT_TRUE(w->model()->atEnd());
+    w->list()->lineUp();
+    w->list()->home();
+    settle();
+    EXPECT_EQ(cell(w, 0, 3), "01.03.2010");
+    EXPECT_TRUE(w->model()->atStart());
 
     // The totals equal the logic's and the printout's, to the cent.
     Station& st = data();
