@@ -8,6 +8,7 @@
 
 #include "books/windows/procedures.h"
 #include "dictionary/error_manager.h"
+#include "ebooks/windows/procedures.h"
 #include "masterdata/windows/procedures.h"
 #include "shell/settings_file.h"
 #include "shell/windows/Main.h"
@@ -52,6 +53,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
 
     tolvera::registerMasterdataWindows();
     tolvera::registerBooksWindows();
+    tolvera::registerEbooksWindows();
     tolvera::registerVatWindows();
     tolvera::registerProcessingWindows();
 

@@ -1,7 +1,8 @@
 #pragma once
-// The KUF book the benchmarks share: 10^6 records of five companies over two
-// years, built once into TOLVERA_BENCH_DIR (default: a folder in the
-// temporary directory) and reused by later runs.
+// The KUF book of the processing benchmark: 10^6 records of five companies
+// over two years, so that one company's month holds about 8*10^3 of them;
+// built once into the folder "kuf-book" of TOLVERA_BENCH_DIR (default: a
+// folder in the temporary directory) and reused by later runs.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,7 @@ public:
 };
 
 inline std::filesystem::path benchDir() {
-    if (const char* d = std::getenv("TOLVERA_BENCH_DIR")) return d;
+    if (const char* d = std::getenv("TOLVERA_BENCH_DIR"); d && *d) return std::filesystem::path(d) / "kuf-book";
     return std::filesystem::temp_directory_path() / "tolvera-bench-vat";
 }
 

@@ -132,6 +132,10 @@ void EbookFileSink::end() {
 }
 
 bool addInvoiceLine(LineSink& sink, const Line& l, const EbookParams& p, EbookResult& result) {
+    if (p.stop && p.stop->load()) {
+        sink.broken("Posao je prekinut.");
+        return false;
+    }
     if (!sink.add(l, LineKind::Invoice)) return false;
     ++result.W1_BRSSL;
     if (p.onLine) p.onLine(result.W1_BRSSL);

@@ -7,6 +7,7 @@
 // lines in the work file and publishes the submission file in the e-book
 // folder. The electronic books window only sets the selection, shows the
 // line counter and the run time, and closes when the writer returns.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,9 @@ struct EbookParams {
     // How long a run waits for another run of the same book (in this or
     // another copy of the program) to give back the work file.
     std::chrono::milliseconds turnWait{10000};
+    // Set by another thread to end the run before its next invoice line
+    // (the window closes, the program ends): no file is written then.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The record behind an invoice line and the fields of the line the writer

@@ -164,10 +164,11 @@ KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings&
     if (b == BookPrintout::KUF) {
         complete = !forEachKufListed(st, s.period, KufList::All, [&](const KUFPED& r) { return printer(r); }).readFailed;
     } else {
-        // Selected by the date of receipt, which no key holds: every record
-        // of the company is read in invoice-date order and filtered.
-        complete = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
-                                    [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
+        // The company's records received in the period (selected by the
+        // database: no key holds the date of receipt), in invoice-date order,
+        // of the kind of purchase the book prints.
+        complete = forEachOfCompanyIn(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, &KUFPED::KU_DAP, s.period,
+                                      [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
     }
     if (!complete || printer.partners.readFailed()) {
         KufPrintResult refused;

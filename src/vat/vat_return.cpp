@@ -104,13 +104,14 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
             return c;
         }
 
-        // KUF: selected by the date of receipt, which no key holds, so every
-        // record of the company is read (KU:KeyKUKDATFAKT) and filtered.
-        const bool kufRead = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, req.company, [&](const KUFPED& r) {
-            if (!period.contains(r.KU_DAP)) return true;
-            sums.addKuf(r);
-            return taken();
-        });
+        // KUF: the company's records received in the period, in the order of
+        // KU:KeyKUKDATFAKT; the receipt date is no key's, so the database
+        // selects them.
+        const bool kufRead = forEachOfCompanyIn(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, &KUFPED::KU_DAP, period,
+                                                [&](const KUFPED& r) {
+                                                    sums.addKuf(r);
+                                                    return taken();
+                                                });
         if (c.cancelled) return c;
         if (!kufRead) {
             c.refusal = returnReadBroken("KUFPED");

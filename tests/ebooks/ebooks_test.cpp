@@ -394,3 +394,26 @@ TEST_F(EbookTest, TwoRunsAtOnceEachGiveTheirOwnWholeFile) {
 
 } // namespace
 } // namespace tolvera::test
+
+namespace tolvera::test {
+namespace {
+
+TEST_F(EbookTest, ARunToldToStopEndsBeforeItsNextLineAndLeavesNoFile) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    std::atomic<bool> stop{false};
+    auto p = params(1);
+    p.stop = &stop;
+    p.onLine = [&](std::int32_t n) {
+        if (n == 1) stop = true; // as a window closing while the first line is written
+    };
+    EbookResult r = FormiranjeEKIF(*st, p);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.W1_BRSSL, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "4400123456789_1203_2_01.csv"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+    EXPECT_EQ(shown().back(), "E-KIF nije kreiran. Posao je prekinut.");
+}
+
+} // namespace
+} // namespace tolvera::test

@@ -1,5 +1,6 @@
 #include "books/windows/BrowseKIFPED.h"
 
+#include "books/windows/UnosKIFPED.h"
 #include "books/windows/UpdateKIFPED.h"
 #include "books/windows/book_browse.h"
 
@@ -42,7 +43,7 @@ BrowseKIFPED::BrowseKIFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKIFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Upis", {}, "UpitKIFPED"),
+          .starts = books::bookStarts("Upis", [](const ThreadPtr& t) { return new UnosKIFPED(t); }, "UpitKIFPED"),
       }) {
     books::holdQueries(*this, "UpitKIFPED");
 }

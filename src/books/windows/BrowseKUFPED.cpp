@@ -1,5 +1,6 @@
 #include "books/windows/BrowseKUFPED.h"
 
+#include "books/windows/UnosKUFPED.h"
 #include "books/windows/UpdateKUFPED.h"
 #include "books/windows/book_browse.h"
 
@@ -48,7 +49,7 @@ BrowseKUFPED::BrowseKUFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKUFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Unos", {}, "UpitKUFPED"),
+          .starts = books::bookStarts("Unos", [](const ThreadPtr& t) { return new UnosKUFPED(t); }, "UpitKUFPED"),
       }) {
     books::holdQueries(*this, "UpitKUFPED");
 }

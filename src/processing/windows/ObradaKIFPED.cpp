@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "books/windows/UnosKIFPED.h"
 #include "dictionary/error_manager.h"
 #include "dictionary/station.h"
 #include "processing/kif_processing.h"
@@ -60,7 +61,7 @@ ObradaKIFPED::ObradaKIFPED(ThreadPtr thread)
                      {"Iznos PDV kup.koji nisu por.ob.FBIH:", "n-15`2"},
                      {"Iznos PDV kup.koji nisu por.ob.RS:", "n-15.2"},
                      {"Iznos PDV kup.koji nisu por.ob.dis.Brčko:", "n-15`2"}},
-          .entryWindow = "UnosKIFPED",
+          .entry = [](const ThreadPtr& t) { return new UnosKIFPED(t); },
       }) {}
 
 void ObradaKIFPED::refilled() {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "books/windows/UnosKUFPED.h"
 #include "dictionary/error_manager.h"
 #include "dictionary/station.h"
 #include "processing/windows/PrintKUFPED.h"
@@ -67,7 +68,7 @@ ProcessingDecl declFor(KufList l) {
                    {"Ulazni porez koji se može odbiti:", "n-15`2"},
                    {"Iznos paušalne naknade:", "n-15`2"},
                    {"Ulazni porez koji se ne može odbiti:", l == KufList::All ? "n-15`2" : "n-15.2"}},
-        .entryWindow = "UnosKUFPED",
+        .entry = [](const ThreadPtr& t) { return new UnosKUFPED(t); },
     };
 }
 

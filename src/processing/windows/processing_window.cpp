@@ -18,13 +18,12 @@ using namespace kit;
 
 namespace {
 
-BrowseDecl withButtons(BrowseDecl b, const std::string& entryWindow) {
+BrowseDecl withButtons(BrowseDecl b, WindowFactory entry) {
     // No form and no select or close of the kit's: "Zatvori" comes after
     // the start buttons, as the window has it.
     b.buttons = {.insert = {}, .change = {}, .remove = {}, .select = {}, .close = {}};
     b.form = nullptr;
-    if (!entryWindow.empty())
-        b.starts.push_back({"Unos", [entryWindow](const ThreadPtr& t) { return windowNamed(entryWindow)(t); }});
+    b.starts.push_back({"Unos", std::move(entry)});
     return b;
 }
 
@@ -39,7 +38,7 @@ QLabel* display(QWidget* parent, int chars) {
 } // namespace
 
 ProcessingWindow::ProcessingWindow(ThreadPtr thread, ProcessingDecl decl)
-    : BrowseWindow(std::move(thread), withButtons(std::move(decl.browse), decl.entryWindow)), lines_(std::move(decl.totals)) {
+    : BrowseWindow(std::move(thread), withButtons(std::move(decl.browse), std::move(decl.entry))), lines_(std::move(decl.totals)) {
     // The tab shows the company and the period, display only.
     QWidget* page = tabs()->widget(0);
     auto* head = new QHBoxLayout;
@@ -76,7 +75,6 @@ ProcessingWindow::ProcessingWindow(ThreadPtr thread, ProcessingDecl decl)
     zatvori_->setToolTip("Close Window");
     buttonRow()->addWidget(zatvori_);
     connect(zatvori_, &QPushButton::clicked, this, [this] { frameWidget()->close(); });
-    if (QPushButton* entry = entryButton()) entry->setEnabled(decl.entryWindow.empty() || windowRegistered(decl.entryWindow));
 }
 
 void ProcessingWindow::showTotals(const std::vector<Decimal>& values) {

@@ -25,7 +25,7 @@ struct ProcessingDecl {
     kit::BrowseDecl browse;        // columns, tab with its range, starts "Štampa", "Unos"
     std::string tabText;           // shown on the tab above the company ("Svi podaci")
     std::vector<TotalLine> totals; // in two columns, left then right per row
-    std::string entryWindow;       // the rapid-entry window, by its registered name
+    kit::WindowFactory entry;      // the rapid-entry window "Unos" starts
 };
 
 class ProcessingWindow : public kit::BrowseWindow {

@@ -555,8 +555,19 @@ void BrowseWindow::locate(const QString& text) {
 
 void BrowseWindow::stepLocate(const QString& text) {
     int tab = std::max(0, currentTab());
-    if (tab >= static_cast<int>(decl_.tabs.size()) || decl_.tabs[static_cast<std::size_t>(tab)].locator.kind != Locator::Kind::Step)
+    if (tab >= static_cast<int>(decl_.tabs.size())) return;
+    const Locator::Kind kind = decl_.tabs[static_cast<std::size_t>(tab)].locator.kind;
+    if (kind == Locator::Kind::Entry) {
+        // Typing in the list begins a new value in the tab's locator entry;
+        // Enter or Tab there then locates it.
+        if (QLineEdit* e = locatorEntry(tab)) {
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            e->insert(text);
+        }
         return;
+    }
+    if (kind != Locator::Kind::Step) return;
     const Layout& l = file_->layout();
     const KeyDesc& k = l.keys[static_cast<std::size_t>(model_->key())];
     const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components.front())];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "dictionary/record_access.h"
 #include "shell/windows/field_text.h"
 
@@ -23,10 +24,26 @@ int PagedModel::against(const std::vector<char>& bound) const {
     const KeyDesc& k = l.keys[static_cast<std::size_t>(key_)];
     for (int i = 0; i < range_.components && i < static_cast<int>(k.components.size()); ++i) {
         const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])];
+        if (isText(f)) {
+            // In the order of the key's index.
+            if (int c = compareBosnian(getText(file_.buffer(), f), getText(bound.data(), f))) return c < 0 ? -1 : 1;
+            continue;
+        }
         const std::int64_t a = getInt(file_.buffer(), f), b = getInt(bound.data(), f);
         if (a != b) return a < b ? -1 : 1;
     }
     return 0;
+}
+
+void PagedModel::setRange(int components) {
+    Range r;
+    if (components > 0) {
+        const char* b = static_cast<const char*>(file_.buffer());
+        r.components = components;
+        r.low.assign(b, b + file_.layout().structSize);
+        r.high = r.low;
+    }
+    range_ = std::move(r);
 }
 
 bool PagedModel::step(bool forward) {

@@ -28,7 +28,7 @@ public:
     };
 
     // A stretch of the key order: the records whose first `components` key
-    // components (whole numbers) lie between those of `low` and `high`, both
+    // components lie between those of `low` and `high`, both
     // included, and of them the ones `keep` takes. Only the stretch is read.
     struct Range {
         int components = 0;          // 0: the whole file
@@ -40,6 +40,9 @@ public:
 
     // The stretch the list shows from its next fill on.
     void setRange(Range r) { range_ = std::move(r); }
+    // Only the records whose key begins as the buffer's does now, in its
+    // first `components` components (a company's records); 0: all.
+    void setRange(int components);
     const Range& range() const { return range_; }
 
     FileInstance& file() const { return file_; }

@@ -1,0 +1,86 @@
+#include "books/windows/UnosKUFPED.h"
+
+#include "books/windows/book_controls.h"
+#include "dictionary/station.h"
+#include "masterdata/windows/lookups.h"
+
+namespace tolvera {
+
+using namespace books;
+using Kind = EntryItem::Kind;
+
+namespace {
+EntryItem value(std::string prompt, std::string field, std::string picture, std::string tip, bool beside = false,
+                std::string box = {}) {
+    return {Kind::Entry, std::move(prompt), std::move(field), std::move(picture), std::move(tip), beside, std::move(box)};
+}
+EntryItem money(std::string prompt, std::string field, int width, std::string tip, bool beside = false, std::string box = {}) {
+    return value(std::move(prompt), std::move(field), amountPicture(width, Mark::Comma), std::move(tip), beside, std::move(box));
+}
+
+std::vector<EntryItem> items() {
+    const char* year = "Godina";
+    const char* noDeduct = "PDV koji se ne može odbiti";
+    const char* costs = "Kalk.kategorije koje ulaze u osnovicu PDV";
+    const char* finalVat = "Kraj.potrošnja - iznos poreza";
+    return {
+        value("&Preduzeća", "KU_PRE", "N_2", "Šifra preduzeća"),
+        value("Radna jedinica", "KU_RAJ", "N_3", "Radna jedinica"),
+        value("Redni broj", "KU_RED", "N_8", "Redni broj KUF-a"),
+        {Kind::Option, "Tip fakture:", "KU_TPF", "n1", "Tip fakture", false, {}, kufTypes()},
+        value("Datum obrade", "KU_DAO", "d6.", year),
+        {Kind::Option, "Vrsta nabavke", "KU_VRS", "n1", "Vrsta robe", true, {}, purchaseKinds()},
+        value("Broj računa", "KU_BRJ", "s20", "Broj računa dobavljača"),
+        {Kind::Check, "Avansna faktura", "KU_VPR", "n1", "Vrsta prodaje", true},
+        value("Datum računa", "KU_DAD", "d6.", year),
+        value("Broj:", "KU_JCI", "s20", "JCI_obrazac", false, "JCI obrazac"),
+        value("Datum:", "KU_DJC", "d6.", "Datum JCI obrasca", true, "JCI obrazac"),
+        value("Datum prijema fakture:", "KU_DAP", "d6.", "Datum prijema fakture"),
+        value("Datum uplate PDV za uvoznu robu", "KU_DAU", "d6.", year, true),
+        value("&Dobavljač", "KU_DOB", "N_6", "Dobavlja"),
+        money("Iznos fakture bez poreza", "KU_INP", 17, "Fakturna cijena"),
+        money("Uk.iznos ulaznog poreza", "KU_IUP", 15, "Ukupni iznos ulaznog poreza", true),
+        money("Iznos fakture sa porezom", "KU_IZN", 17, "Fakturna cijena"),
+        money("Iznos paušalne naknade", "KU_IZP", 15, "Osnovni poreza", true),
+        money("Ulazni por.koji se može odbiti", "KU_UPO", 15, "Ne odbit - uvoz"),
+        money("Ul.por.koji se ne može odbiti", "KU_UPN", 15, "Ne odbit - domaći proizvodi", true),
+        money("FBiH", "KU_IFB", 15, finalVat, false, noDeduct),
+        money("RS:", "KU_IRS", 15, finalVat, true, noDeduct),
+        money("DB:", "KU_IDB", 15, finalVat, true, noDeduct),
+        {Kind::Save, "", std::string(kSaveEntry), "n1B", "Prolaz kroz ovo polje upisuje račun u knjigu"},
+        money("Iznos carine:", "KU_ICA", 14, "Iznos carine", false, costs),
+        money("Iznos prevoza:", "KU_PRZ1", 14, "Zavisni troškovi", true, costs),
+        money("Iznos zavis.troškova:", "KU_ZAT", 14, "Zavisni troškovi", true, costs),
+        money("Iznos ost.troškova:", "KU_OST", 14, "Ostali troškovi", false, costs),
+        money("Iznos akcize:", "KU_AKC", 14, "Akciza", true, costs),
+        money("Iznos prelevmana:", "KU_PRV", 14, "Prelevman", true, costs),
+    };
+}
+} // namespace
+
+UnosKUFPED::UnosKUFPED(kit::ThreadPtr thread) : UnosKUFPED(thread, std::make_unique<KufEntry>(*thread->station)) {}
+
+UnosKUFPED::UnosKUFPED(kit::ThreadPtr thread, std::unique_ptr<KufEntry> entry)
+    : RapidEntryWindow(std::move(thread), {
+          .procedure = "UnosKUFPED",
+          .title = "Unos KUF - PDV",
+          .book = "KUFPED",
+          .files = {"KUFPED", "OPCIJE", "PKOMIT", "PPODAC", "RPODAC"},
+          .values = &entry->L1,
+          .items = items(),
+          .lookups = {companyLookup("KU_PRE", "s25"), unitLookup("KU_RAJ", "s30"), partnerLookup("KU_DOB")},
+          .listHeading = "Redni broj KUF-a",
+          .listColumns = {{"Pred.", "KU_PRE", "N_2"}, {"Redni broj", "KU_RED", "N_8"}},
+          .companyField = "KU_PRE",
+          // The cost amounts follow the save entry: they go with the next invoice booked.
+          .tabOrder = {"KU_PRE", "KU_RAJ_list", "KU_RAJ", "list", "KU_RED", "KU_TPF", "KU_DAO", "KU_VRS", "KU_BRJ",
+                       "KU_VPR", "KU_DAD", "KU_JCI", "KU_DJC", "KU_DAP", "KU_DAU", "KU_DOB", "KU_DOB_list", "KU_INP",
+                       "KU_IUP", "KU_IZN", "KU_IZP", "KU_UPO", "KU_UPN", "KU_IFB", "KU_IRS", "KU_IDB",
+                       std::string(kSaveEntry), "KU_PRE_list", "KU_ICA", "KU_PRZ1", "KU_ZAT", "KU_OST", "KU_AKC",
+                       "KU_PRV"},
+          .notInvoice = {"KU_PRE", "KU_RAJ"},
+          .enter = [e = entry.get()](std::string_view f, bool back) { return e->enter(f, back); },
+      }),
+      entry_(std::move(entry)) {}
+
+} // namespace tolvera

@@ -1,0 +1,443 @@
+#include "books/windows/rapid_entry_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "dictionary/error_manager.h"
+#include "dictionary/record_access.h"
+#include "shell/windows/entry_limits.h"
+#include "shell/windows/field_text.h"
+
+namespace tolvera::books {
+
+using namespace kit;
+
+RapidEntryWindow::RapidEntryWindow(ThreadPtr thread, RapidEntryDecl decl)
+    : PlainWindow(decl.procedure, std::move(thread), decl.title), decl_(std::move(decl)) {
+    book_ = station().find(decl_.book);
+    if (!book_ || !decl_.values) throw std::logic_error(decl_.procedure + ": no book");
+    layout_ = &book_->layout();
+    build();
+}
+
+std::vector<FileInstance*> RapidEntryWindow::windowFiles() {
+    std::vector<FileInstance*> out;
+    for (const std::string& label : decl_.files)
+        if (FileInstance* f = station().find(label)) out.push_back(f);
+    return out;
+}
+
+const RapidEntryWindow::Bound* RapidEntryWindow::bound(const std::string& field) const {
+    for (const Bound& b : bound_)
+        if (b.item.field == field) return &b;
+    return nullptr;
+}
+
+const Lookup* RapidEntryWindow::lookupOf(const std::string& field) const {
+    for (const Lookup& l : decl_.lookups)
+        if (l.field == field) return &l;
+    return nullptr;
+}
+
+QWidget* RapidEntryWindow::control(const std::string& name) const {
+    auto it = named_.find(name);
+    return it == named_.end() ? nullptr : it->second;
+}
+
+QLineEdit* RapidEntryWindow::entry(const std::string& field) const { return qobject_cast<QLineEdit*>(control(field)); }
+
+QLabel* RapidEntryWindow::nameDisplay(const std::string& field) const {
+    auto it = names_.find(field);
+    return it == names_.end() ? nullptr : it->second;
+}
+
+QWidget* RapidEntryWindow::makeItem(const EntryItem& it, Bound& b, QWidget* parent) {
+    switch (it.kind) {
+    case EntryItem::Kind::Entry:
+    case EntryItem::Kind::Save: {
+        auto* e = new QLineEdit(parent);
+        limitEntry(e, b.picture, b.picture.width());
+        const int chars = std::min(b.picture.width(), 30);
+        e->setFixedWidth(fontMetrics().averageCharWidth() * (chars + 2) + 12);
+        if (it.kind == EntryItem::Kind::Entry)
+            connect(e, &QLineEdit::textEdited, this, [this, f = it.field] {
+                if (!showing_ && std::find(decl_.notInvoice.begin(), decl_.notInvoice.end(), f) == decl_.notInvoice.end())
+                    typed_ = true;
+            });
+        return e;
+    }
+    case EntryItem::Kind::Option: {
+        auto* g = new QGroupBox(kit::qs(it.prompt), parent);
+        auto* lay = new QVBoxLayout(g);
+        auto* group = new QButtonGroup(g);
+        int id = 1;
+        for (const std::string& o : it.options) {
+            auto* r = new QRadioButton(kit::qs(o), g);
+            lay->addWidget(r);
+            group->addButton(r, id++);
+        }
+        g->setProperty("group", QVariant::fromValue(static_cast<QObject*>(group)));
+        connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+            if (on && !showing_) typed_ = true;
+        });
+        return g;
+    }
+    case EntryItem::Kind::Check: {
+        auto* c = new QCheckBox(kit::qs(it.prompt), parent);
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (!showing_) typed_ = true;
+        });
+        return c;
+    }
+    }
+    return nullptr;
+}
+
+void RapidEntryWindow::addLookupParts(const Lookup& l, QGridLayout* grid, int row, int col, QWidget* parent) {
+    auto* box = new QHBoxLayout;
+    box->addWidget(control(l.field));
+    auto* dots = makeButton("...", parent);
+    dots->setObjectName(kit::qs(l.field + "_list"));
+    // Tab reaches it; Enter and the arrows go on to the next field.
+    dots->setProperty("navigatorSkips", true);
+    dots->setToolTip(QStringLiteral("F4"));
+    dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
+    connect(dots, &QPushButton::clicked, this, [this, l] { openList(l); });
+    named_[l.field + "_list"] = dots;
+    box->addWidget(dots);
+    if (!l.nameField.empty()) {
+        auto* d = new QLabel(parent);
+        d->setObjectName(kit::qs(l.field + "_name"));
+        const int chars = l.namePicture.empty() ? 30 : Picture::parse(l.namePicture).width();
+        d->setMinimumWidth(std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('n'))) * chars);
+        names_[l.field] = d;
+        box->addWidget(d, 1);
+    }
+    grid->addLayout(box, row, col + 1);
+    if (auto* e = entry(l.field)) onAccepted(e, [this, l] {
+            if (!isFinished()) lookup(l);
+        });
+}
+
+void RapidEntryWindow::build() {
+    auto* panes = new QHBoxLayout;
+    body()->addLayout(panes, 1);
+    auto* fields = new QWidget(this);
+    auto* pageGrid = new QGridLayout(fields);
+    pageGrid->setContentsMargins(0, 0, 0, 0);
+    panes->addWidget(fields, 1);
+    QGridLayout* grid = pageGrid;
+    int row = -1, col = 0, pageRow = -1;
+    std::string frameTitle;
+    QWidget* parent = fields;
+    for (const EntryItem& it : decl_.items) {
+        if (it.box != frameTitle) {
+            if (!frameTitle.empty()) grid = pageGrid, row = pageRow, col = 0, parent = fields;
+            frameTitle = it.box;
+            if (!frameTitle.empty()) {
+                auto* frame = new QGroupBox(kit::qs(frameTitle), fields);
+                pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                pageRow = row;
+                grid = new QGridLayout(frame);
+                parent = frame;
+                row = -1, col = 0;
+            }
+        }
+        const FieldDesc* f = nullptr;
+        if (it.kind != EntryItem::Kind::Save) {
+            const int fi = layout_->fieldIndex(it.field);
+            if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + it.field);
+            f = &layout_->fields[static_cast<std::size_t>(fi)];
+        }
+        Bound b{f, it, Picture::parse(it.picture.empty() ? (f ? defaultPicture(*f) : "n1B") : it.picture), nullptr};
+        QWidget* w = makeItem(it, b, parent);
+        w->setObjectName(kit::qs(it.field));
+        if (!it.tip.empty()) w->setToolTip(kit::qs(it.tip)), w->setStatusTip(kit::qs(it.tip));
+        b.widget = w;
+        named_[it.field] = w;
+        bound_.push_back(b);
+        if (it.beside && row >= 0) col += 2;
+        else ++row, col = 0;
+        if (it.kind == EntryItem::Kind::Option || it.kind == EntryItem::Kind::Check) {
+            grid->addWidget(w, row, col, 1, 2);
+            continue;
+        }
+        auto* prompt = new QLabel(kit::qs(it.prompt), parent);
+        prompt->setBuddy(w);
+        grid->addWidget(prompt, row, col);
+        if (const Lookup* l = lookupOf(it.field)) addLookupParts(*l, grid, row, col, parent);
+        else grid->addWidget(w, row, col + 1);
+    }
+    pageGrid->setRowStretch(frameTitle.empty() ? row + 1 : pageRow + 1, 1);
+
+    // The company's sequence numbers beside the fields.
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(kit::qs(decl_.listHeading), this));
+    list_ = new BrowseList(this);
+    list_->setObjectName("list");
+    std::vector<PagedModel::Column> cols;
+    int width = 0;
+    for (const BrowseColumn& c : decl_.listColumns) {
+        const int fi = layout_->fieldIndex(c.field);
+        if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
+        cols.push_back({kit::qs(c.heading), fi, Picture::parse(c.picture), true});
+    }
+    model_ = new PagedModel(*book_, std::move(cols), this);
+    list_->setModel(model_);
+    for (std::size_t i = 0; i < decl_.listColumns.size(); ++i) {
+        const BrowseColumn& c = decl_.listColumns[i];
+        const int w = std::max(fontMetrics().horizontalAdvance(kit::qs(c.heading)),
+                               fontMetrics().horizontalAdvance(QLatin1Char('9')) * Picture::parse(c.picture).width()) + 16;
+        list_->setColumnWidth(static_cast<int>(i), w);
+        width += w;
+    }
+    list_->setFixedWidth(width + 4);
+    named_["list"] = list_;
+    side->addWidget(list_, 1);
+    panes->addLayout(side);
+
+    for (auto& [name, w] : named_) {
+        w->installEventFilter(this);
+        for (QWidget* inner : w->findChildren<QWidget*>()) inner->installEventFilter(this);
+    }
+    setTabOrder();
+}
+
+void RapidEntryWindow::setTabOrder() {
+    // The focusable widgets of a control: the radios of a group, else itself.
+    auto parts = [this](const std::string& name) {
+        std::vector<QWidget*> out;
+        QWidget* w = control(name);
+        if (!w) throw std::logic_error(decl_.procedure + ": no control " + name + " in the tab order");
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            for (QRadioButton* r : g->findChildren<QRadioButton*>()) out.push_back(r);
+        else out.push_back(w);
+        return out;
+    };
+    QWidget* prev = nullptr;
+    for (const std::string& name : decl_.tabOrder)
+        for (QWidget* w : parts(name)) {
+            if (prev) QWidget::setTabOrder(prev, w);
+            prev = w;
+        }
+}
+
+std::string RapidEntryWindow::nameOf(QObject* o) const {
+    for (QObject* p = o; p && p != this; p = p->parent())
+        for (const auto& [name, w] : named_)
+            if (w == p) return name;
+    return {};
+}
+
+void RapidEntryWindow::show(const Bound& b) {
+    void* rec = decl_.values;
+    switch (b.item.kind) {
+    case EntryItem::Kind::Entry: static_cast<QLineEdit*>(b.widget)->setText(entryText(rec, *b.field, b.picture)); break;
+    case EntryItem::Kind::Save: static_cast<QLineEdit*>(b.widget)->clear(); break;
+    case EntryItem::Kind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(getInt(rec, *b.field) != 0); break;
+    case EntryItem::Kind::Option: {
+        auto* group = qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>());
+        const auto id = static_cast<int>(getInt(rec, *b.field));
+        group->setExclusive(false);
+        for (QAbstractButton* r : group->buttons()) r->setChecked(group->id(r) == id);
+        group->setExclusive(true);
+        break;
+    }
+    }
+}
+
+void RapidEntryWindow::redraw() {
+    showing_ = true;
+    for (const Bound& b : bound_) show(b);
+    showNames();
+    showing_ = false;
+    // The entry with the cursor is typed over, as when Tab brings it there.
+    if (auto* e = qobject_cast<QLineEdit*>(focusWidget())) e->selectAll();
+}
+
+bool RapidEntryWindow::takeAll() {
+    void* rec = decl_.values;
+    for (const Bound& b : bound_) {
+        switch (b.item.kind) {
+        case EntryItem::Kind::Save: break;
+        case EntryItem::Kind::Entry: {
+            std::string err;
+            if (!readEntry(rec, *b.field, b.picture, static_cast<QLineEdit*>(b.widget)->text(), &err)) {
+                errors().notify(fieldMessage(b.item.prompt, err));
+                focusQuietly(b.item.field);
+                return false;
+            }
+            break;
+        }
+        case EntryItem::Kind::Check: setInt(rec, *b.field, static_cast<QCheckBox*>(b.widget)->isChecked() ? 1 : 0); break;
+        case EntryItem::Kind::Option: {
+            const int id = qobject_cast<QButtonGroup*>(b.widget->property("group").value<QObject*>())->checkedId();
+            setInt(rec, *b.field, id < 0 ? 0 : id);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void RapidEntryWindow::focusQuietly(const std::string& name) {
+    QWidget* w = control(name);
+    if (!w) return;
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        auto* group = qobject_cast<QButtonGroup*>(g->property("group").value<QObject*>());
+        w = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+    }
+    const bool was = busy_;
+    busy_ = true;
+    w->setFocus(Qt::OtherFocusReason);
+    busy_ = was;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+}
+
+void RapidEntryWindow::apply(const Outcome& o) {
+    for (const std::string& m : o.messages) errors().notify(m);
+    if (o.saved) typed_ = false;
+    if (o.redraw) redraw();
+    if (o.listToEnd) listToEnd();
+    if (o.focus.empty()) return;
+    if (o.enterFocus) enterField(o.focus);
+    else focusQuietly(o.focus);
+}
+
+void RapidEntryWindow::enterField(const std::string& field, bool backward) {
+    const bool was = busy_;
+    busy_ = true;
+    focusQuietly(field);
+    apply(decl_.enter(field, backward));
+    busy_ = was;
+}
+
+bool RapidEntryWindow::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && !busy_ && !isFinished()) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // The user's moves; not the window coming back to the front.
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
+            why == Qt::ShortcutFocusReason) {
+            const std::string name = nameOf(o);
+            busy_ = true;
+            if (takeAll()) apply(decl_.enter(name, why == Qt::BacktabFocusReason));
+            busy_ = false;
+        }
+    }
+    if (e->type() == QEvent::KeyPress) {
+        // F4 or Alt+Down in a looked-up code opens its list.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
+            if (const Lookup* l = lookupOf(nameOf(o)); l && qobject_cast<QLineEdit*>(o)) {
+                openList(*l);
+                return true;
+            }
+    }
+    return PlainWindow::eventFilter(o, e);
+}
+
+bool RapidEntryWindow::showName(const Lookup& l) {
+    QLabel* d = nameDisplay(l.field);
+    const Bound* b = bound(l.field);
+    FileInstance* t = station().find(l.file);
+    if (!b || !t) return false;
+    if (d) d->clear();
+    const std::int64_t code = getInt(decl_.values, *b->field);
+    if (code == 0) return false;
+    const Layout& tl = t->layout();
+    const int key = tl.keyIndex(l.key);
+    t->clear();
+    setInt(t->buffer(), tl.fields[static_cast<std::size_t>(tl.keys[static_cast<std::size_t>(key)].components[0])], code);
+    if (!t->fetch(key)) return false;
+    if (d && !l.nameField.empty()) {
+        const FieldDesc& nf = tl.fields[static_cast<std::size_t>(tl.fieldIndex(l.nameField))];
+        d->setText(cellText(t->buffer(), nf, Picture::parse(l.namePicture.empty() ? defaultPicture(nf) : l.namePicture)));
+    }
+    return true;
+}
+
+void RapidEntryWindow::showNames() {
+    for (const Lookup& l : decl_.lookups) showName(l);
+}
+
+void RapidEntryWindow::listToEnd() {
+    const int fi = layout_->fieldIndex(decl_.companyField);
+    book_->clear();
+    setInt(book_->buffer(), layout_->fields[static_cast<std::size_t>(fi)], getInt(decl_.values, layout_->fields[static_cast<std::size_t>(fi)]));
+    model_->setRange(1);
+    model_->last();
+    list_->setCurrentRowIndex(model_->rowCount() - 1);
+}
+
+void RapidEntryWindow::lookup(const Lookup& l) {
+    const Bound* b = bound(l.field);
+    if (!b) return;
+    std::string err;
+    if (!readEntry(decl_.values, *b->field, b->picture, static_cast<QLineEdit*>(b->widget)->text(), &err)) return;
+    if (showName(l) || getInt(decl_.values, *b->field) == 0) return;
+    // Not found: the list, once the key that accepted the code has moved on.
+    QMetaObject::invokeMethod(this, [this, l] {
+        if (!isFinished()) openList(l);
+    }, Qt::QueuedConnection);
+}
+
+void RapidEntryWindow::openList(const Lookup& l) {
+    const Bound* b = bound(l.field);
+    FileInstance* t = station().find(l.file);
+    if (!b || !t || !l.list || activeChild() || isFinished()) return;
+    std::string err;
+    std::int64_t code = 0;
+    if (readEntry(decl_.values, *b->field, b->picture, static_cast<QLineEdit*>(b->widget)->text(), &err))
+        code = getInt(decl_.values, *b->field);
+    const Layout& tl = t->layout();
+    const FieldDesc& cf = tl.fields[static_cast<std::size_t>(tl.keys[static_cast<std::size_t>(tl.keyIndex(l.key))].components[0])];
+    t->clear();
+    setInt(t->buffer(), cf, code);
+    KitWindow* w = l.list(thread());
+    if (!w) return;
+    if (auto* br = dynamic_cast<BrowseWindow*>(w)) br->startAtBuffer();
+    const std::string field = l.field;
+    call(w, Request::Select, [this, t, &cf, field](Response r) {
+        const Bound* bb = bound(field);
+        if (isFinished() || !bb) return;
+        if (r == Response::Completed) {
+            setInt(decl_.values, *bb->field, getInt(t->buffer(), cf));
+            if (std::find(decl_.notInvoice.begin(), decl_.notInvoice.end(), field) == decl_.notInvoice.end()) typed_ = true;
+        }
+        show(*bb);
+        showNames();
+        focusQuietly(field);
+    });
+}
+
+void RapidEntryWindow::afterOpen() {
+    model_->setPageSize(list_->visibleRows());
+    model_->setKey(layout_->primaryKey());
+    redraw();
+    listToEnd();
+    if (!decl_.tabOrder.empty()) focusQuietly(decl_.tabOrder.front());
+}
+
+std::optional<Response> RapidEntryWindow::closeRequested() {
+    if (!typed_) return Response::Completed;
+    // An invoice typed and not booked yet is lost only when the user says so.
+    if (errors().report(Msg::ChangesLost) == Button::Yes) return Response::Cancelled;
+    return std::nullopt;
+}
+
+} // namespace tolvera::books

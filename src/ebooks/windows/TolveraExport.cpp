@@ -1,0 +1,386 @@
+#include "ebooks/windows/TolveraExport.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "base/pictures.h"
+#include "dictionary/error_manager.h"
+#include "dictionary/paths.h"
+#include "dictionary/selection.h"
+#include "dictionary/station.h"
+#include "ebooks/ebook_output.h"
+#include "masterdata/windows/lookups.h"
+#include "shell/windows/entry_limits.h"
+#include "shell/windows/field_text.h"
+
+namespace tolvera {
+
+using namespace kit;
+
+namespace {
+const Picture& companyPicture() {
+    static const Picture p = Picture::parse("n_2");
+    return p;
+}
+const Picture& datePicture() {
+    static const Picture p = Picture::parse("d6.");
+    return p;
+}
+const Picture& fileNumberPicture() {
+    static const Picture p = Picture::parse("n2");
+    return p;
+}
+
+QLineEdit* makeEntry(QWidget* parent, const Picture& pic, const char* name, const char* tip) {
+    auto* e = new QLineEdit(parent);
+    limitEntry(e, pic, pic.width());
+    e->setObjectName(name);
+    e->setFixedWidth(e->fontMetrics().averageCharWidth() * (pic.width() + 2) + 12);
+    if (*tip) e->setToolTip(QString::fromUtf8(tip)), e->setStatusTip(QString::fromUtf8(tip));
+    return e;
+}
+
+std::string timeOfDay() {
+    const DateTime now = localDateTime();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    return buf;
+}
+} // namespace
+
+TolveraExport::TolveraExport(ThreadPtr thread)
+    : PlainWindow("TolveraExport", std::move(thread), "Tolvera"), companyLookup_(companyLookup("W1_PRE", "s35")) {
+    auto* grid = new QGridLayout;
+    body()->addLayout(grid);
+    // The company, its list and its name.
+    company_ = makeEntry(this, companyPicture(), "W1_PRE", "Broj dokumenta");
+    auto* companyPrompt = new QLabel("&Preduzeće", this);
+    companyPrompt->setBuddy(company_);
+    companyList_ = makeButton("...", this);
+    companyList_->setObjectName("W1_PRE_list");
+    companyList_->setProperty("navigatorSkips", true);
+    companyList_->setToolTip("F4");
+    companyList_->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
+    companyName_ = new QLabel(this);
+    companyName_->setObjectName("W1_PRE_name");
+    companyName_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('n')) * 35);
+    auto* companyRow = new QHBoxLayout;
+    companyRow->addWidget(company_);
+    companyRow->addWidget(companyList_);
+    companyRow->addWidget(companyName_, 1);
+    grid->addWidget(companyPrompt, 0, 0);
+    grid->addLayout(companyRow, 0, 1);
+    // The period.
+    auto* dates = new QGroupBox("Datum", this);
+    auto* dateRow = new QHBoxLayout(dates);
+    from_ = makeEntry(dates, datePicture(), "W1_DATOD", "Tip opisa");
+    to_ = makeEntry(dates, datePicture(), "W1_DATDO", "Tip opisa");
+    dateRow->addWidget(new QLabel("od:", dates));
+    dateRow->addWidget(from_);
+    dateRow->addWidget(new QLabel("do:", dates));
+    dateRow->addWidget(to_);
+    dateRow->addStretch();
+    grid->addWidget(dates, 1, 0, 1, 2);
+    // The kind of book.
+    auto* kindBox = new QGroupBox("Vrsta dokumenta:", this);
+    kindBox->setObjectName("W1_VRFK");
+    auto* kindRow = new QHBoxLayout(kindBox);
+    kinds_ = new QButtonGroup(kindBox);
+    int id = 1;
+    for (const char* k : {"KUF", "KIF"}) {
+        auto* r = new QRadioButton(k, kindBox);
+        kinds_->addButton(r, id++);
+        kindRow->addWidget(r);
+    }
+    kindRow->addStretch();
+    grid->addWidget(kindBox, 2, 0, 1, 2);
+    // The file number and the folder the files go to.
+    fileNumber_ = makeEntry(this, fileNumberPicture(), "W1_BRD", "");
+    auto* numberPrompt = new QLabel("Broj datoteke u poreznom periodu:", this);
+    numberPrompt->setBuddy(fileNumber_);
+    grid->addWidget(numberPrompt, 3, 0);
+    grid->addWidget(fileNumber_, 3, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel("Lokacija KUF-a i KIF-a: ", this), 4, 0);
+    folder_ = new QLabel(qs(ebooks::pathText(tolveraFolder())), this);
+    folder_->setObjectName("folder");
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(folder_, 4, 1);
+    // The run: its button, the lines written, the way out and the time.
+    auto* runRow = new QHBoxLayout;
+    ok_ = makeButton("Dalje", this);
+    ok_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ok_->setToolTip("Accept operation");
+    counter_ = new QLabel(this);
+    counter_->setObjectName("W1_BRSSL");
+    counter_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 11);
+    counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cancel_ = makeButton("Izlazl", this);
+    cancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cancel_->setToolTip("Cancel Operation");
+    time_ = new QLabel(this);
+    time_->setObjectName("W1_VRI");
+    time_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 9);
+    runRow->addWidget(ok_);
+    runRow->addWidget(counter_);
+    runRow->addWidget(cancel_);
+    runRow->addSpacing(12);
+    runRow->addWidget(new QLabel("Vrijeme:", this));
+    runRow->addWidget(time_);
+    runRow->addStretch();
+    body()->addLayout(runRow);
+
+    connect(companyList_, &QPushButton::clicked, this, [this] { openCompanyList(); });
+    onAccepted(company_, [this] {
+        if (!isFinished()) companyAccepted();
+    });
+    connect(ok_, &QPushButton::clicked, this, [this] { dalje(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { izlazl(); });
+    for (QWidget* w : {static_cast<QWidget*>(from_), static_cast<QWidget*>(fileNumber_), static_cast<QWidget*>(company_)})
+        w->installEventFilter(this);
+    timer_ = new QTimer(this);
+    timer_->setInterval(50);
+    connect(timer_, &QTimer::timeout, this, [this] { poll(); });
+}
+
+TolveraExport::~TolveraExport() { stopRun(); }
+
+std::vector<FileInstance*> TolveraExport::windowFiles() {
+    // The work files are opened by the writer when it runs: an e-book folder
+    // that can't be made is then its message, and not the end of the program.
+    return {&st().KI, &st().KU, &st().PKO, &st().PPO};
+}
+
+void TolveraExport::afterOpen() {
+    const std::int32_t pre = G1.W1_PRE;
+    company_->setText(pre ? QString::number(pre) : QString());
+    from_->setText(QString::fromStdString(datePicture().format(G1.W1_DATOD.load())));
+    to_->setText(QString::fromStdString(datePicture().format(G1.W1_DATDO.load())));
+    fileNumber_->setText("0");
+    counter_->setText("0");
+    showCompany();
+    company_->setFocus(Qt::TabFocusReason);
+}
+
+void TolveraExport::showCompany() {
+    companyName_->clear();
+    const std::int32_t code = G1.W1_PRE;
+    if (code == 0) return;
+    auto& ppo = st().PPO;
+    ppo.clear();
+    ppo.U1_PRE = code;
+    if (ppo.fetch(PPODAC::KeyU1_PRE)) companyName_->setText(cellText(&ppo.rec(), PPODAC::layout().fields[
+        static_cast<std::size_t>(PPODAC::layout().fieldIndex("U1_NPR"))], Picture::parse("s35")));
+}
+
+void TolveraExport::companyAccepted() {
+    std::string err;
+    const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err);
+    if (!code) {
+        errors().notify(fieldMessage("&Preduzeće", err));
+        company_->setFocus();
+        return;
+    }
+    G1.W1_PRE = static_cast<std::int32_t>(*code);
+    showCompany();
+    if (*code != 0 && companyName_->text().isEmpty()) {
+        // No company has the code: its list, once the key has moved the cursor on.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!isFinished() && !running()) openCompanyList();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void TolveraExport::openCompanyList() {
+    if (activeChild() || running() || isFinished()) return;
+    std::string err;
+    if (const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err))
+        G1.W1_PRE = static_cast<std::int32_t>(*code);
+    st().PPO.clear();
+    st().PPO.U1_PRE = G1.W1_PRE;
+    KitWindow* w = companyLookup_.list(thread());
+    if (!w) return;
+    if (auto* b = dynamic_cast<BrowseWindow*>(w)) b->startAtBuffer();
+    call(w, Request::Select, [this](Response r) {
+        if (isFinished()) return;
+        if (r == Response::Completed) G1.W1_PRE = st().PPO.U1_PRE;
+        const std::int32_t pre = G1.W1_PRE;
+        company_->setText(pre ? QString::number(pre) : QString());
+        company_->setModified(false);
+        showCompany();
+        company_->setFocus();
+    });
+}
+
+bool TolveraExport::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        // The user's way into the entry; not the window coming to the front again.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        const bool entered = why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+        if (entered && o == from_) {
+            W1_VRI = timeOfDay();
+            time_->setText(qs(W1_VRI));
+        } else if (entered && o == fileNumber_) {
+            W1_BRD = 1;
+            fileNumber_->setText("1");
+            QMetaObject::invokeMethod(fileNumber_, &QLineEdit::selectAll, Qt::QueuedConnection);
+        }
+    }
+    if (e->type() == QEvent::KeyPress && o == company_) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            openCompanyList();
+            return true;
+        }
+    }
+    return PlainWindow::eventFilter(o, e);
+}
+
+bool TolveraExport::takeAll() {
+    std::string err;
+    const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err);
+    if (!code) {
+        errors().notify(fieldMessage("&Preduzeće", err));
+        company_->setFocus();
+        return false;
+    }
+    const auto from = datePicture().parseDate(from_->text().toStdString(), &err);
+    if (!from) {
+        errors().notify(fieldMessage("od:", err));
+        from_->setFocus();
+        return false;
+    }
+    const auto to = datePicture().parseDate(to_->text().toStdString(), &err);
+    if (!to) {
+        errors().notify(fieldMessage("do:", err));
+        to_->setFocus();
+        return false;
+    }
+    const auto number = fileNumberPicture().parseInteger(fileNumber_->text().trimmed().toStdString(), &err, 0, 99);
+    if (!number) {
+        errors().notify(fieldMessage("Broj datoteke u poreznom periodu:", err));
+        fileNumber_->setFocus();
+        return false;
+    }
+    G1.W1_PRE = static_cast<std::int32_t>(*code);
+    G1.W1_DATOD = *from;
+    G1.W1_DATDO = *to;
+    W1_BRD = static_cast<std::uint8_t>(*number);
+    W1_VRFK = static_cast<std::uint8_t>(std::max(0, kinds_->checkedId()));
+    return true;
+}
+
+void TolveraExport::dalje() {
+    if (running() || activeChild() || isFinished() || !takeAll()) return;
+    // The window's choices stay as they are while the writer runs.
+    for (QWidget* w : {static_cast<QWidget*>(company_), static_cast<QWidget*>(companyList_), static_cast<QWidget*>(from_),
+                       static_cast<QWidget*>(to_), static_cast<QWidget*>(fileNumber_), static_cast<QWidget*>(ok_)})
+        w->setEnabled(false);
+    for (QAbstractButton* b : kinds_->buttons()) b->setEnabled(false);
+    cancel_->setFocus();
+    lines_ = 0;
+    EbookParams p;
+    p.W1_BRD = W1_BRD;
+    p.onLine = [this](std::int32_t n) { lines_ = n; };
+    p.onTime = [this](const std::string& t) {
+        std::lock_guard lk(timeMutex_);
+        runTime_ = t;
+    };
+    p.stop = &stop_;
+    // Pressed with no kind chosen, it writes the e-KIF.
+    const bool kuf = W1_VRFK == 1;
+    done_ = false;
+    // The station is the worker's until the run is done; this window only shows how far it is.
+    worker_ = std::thread([this, p, kuf] {
+        try {
+            result_ = kuf ? FormiranjeEKUF(st(), p) : FormiranjeEKIF(st(), p);
+            if (result_.written) check_ = ebooks::checkWrittenEbook(result_);
+        } catch (const std::exception& e) {
+            errors().notify(std::string(kuf ? "E-KUF" : "E-KIF") + " nije kreiran. " + e.what());
+        }
+        done_ = true;
+    });
+    timer_->start();
+}
+
+void TolveraExport::poll() {
+    W1_BRSSL = lines_;
+    counter_->setText(QString::fromStdString(Picture::parse("n_10").format(static_cast<std::int64_t>(W1_BRSSL))).trimmed());
+    {
+        std::lock_guard lk(timeMutex_);
+        if (!runTime_.empty() && runTime_ != W1_VRI) {
+            W1_VRI = runTime_;
+            time_->setText(qs(W1_VRI));
+        }
+    }
+    if (done_ && !stop_) runEnded();
+}
+
+void TolveraExport::runEnded() {
+    timer_->stop();
+    if (worker_.joinable()) worker_.join();
+    W1_BRSSL = result_.W1_BRSSL;
+    counter_->setText(QString::number(W1_BRSSL));
+    // The check of the file written, after the writer's own messages.
+    if (check_.ran && !check_.messages.empty()) {
+        std::string text;
+        for (const std::string& m : check_.messages) text += (text.empty() ? "" : "\n") + m;
+        errors().notify(text, "Provjera e-knjige");
+    }
+    finish(Response::Completed);
+}
+
+void TolveraExport::stopRun() {
+    if (!worker_.joinable()) return;
+    stop_ = true;
+    timer_->stop();
+    // The worker may wait for a message box of the user-interface thread:
+    // keep that thread answering until the run has stopped.
+    while (!done_) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker_.join();
+}
+
+void TolveraExport::izlazl() {
+    if (running()) {
+        // The run stops before its next line; the window closes once it has.
+        stop_ = true;
+        cancel_->setEnabled(false);
+        QTimer* wait = new QTimer(this);
+        connect(wait, &QTimer::timeout, this, [this, wait] {
+            if (!done_) return;
+            wait->stop();
+            if (worker_.joinable()) worker_.join();
+            finish(Response::Cancelled);
+        });
+        wait->start(20);
+        return;
+    }
+    frameWidget()->close();
+}
+
+std::optional<Response> TolveraExport::closeRequested() {
+    stopRun();
+    return Response::Cancelled;
+}
+
+Response TolveraExport::abandon() {
+    stopRun();
+    return Response::Cancelled;
+}
+
+} // namespace tolvera

@@ -1,0 +1,338 @@
+// The electronic books window: its controls, the run time and file number
+// set as the cursor enters them, the company lookup, "Dalje" writing the
+// same file as tolvera-cli with the check's findings after the writer's
+// messages, and a long run that leaves the program usable and stops with no
+// file when the window is closed.
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <condition_variable>
+#include <thread>
+
+#include "books/windows/books_windows_fixture.h"
+#include "dictionary/selection.h"
+#include "ebooks/windows/TolveraExport.h"
+#include "ebooks/windows/procedures.h"
+#include "masterdata/windows/BrowsePPODAC.h"
+#include "support/files.h"
+#include "support/system.h"
+
+namespace tolvera::test {
+namespace {
+
+class ExportWindow : public BooksWindowTest {
+protected:
+    void SetUp() override {
+        setEnv("TOLVERA_FOLDER", folder.string());
+        registerEbooksWindows();
+        BooksWindowTest::SetUp();
+        G1.reset();
+        addCompany(1, "Čelik d.o.o.");
+        setTaxNumber(1, "200000000001");
+        addPartner(10, "Kupac d.o.o.", 1, 1, "4200000000010");
+        auto& p = data().PKO;
+        p.open();
+        p.clear();
+        p.U3_SPA = 10;
+        ASSERT_TRUE(p.fetch(PKOMIT::KeyU3_SPA));
+        p.U3_POB = std::string_view("210000000010");
+        p.U3_MPA = std::string_view("Tuzla");
+        ASSERT_TRUE(p.update());
+        p.close();
+    }
+    void TearDown() override {
+        BooksWindowTest::TearDown();
+        G1.reset();
+        unsetEnv("TOLVERA_FOLDER");
+    }
+    void setTaxNumber(int company, const char* pob) {
+        auto& f = data().PPO;
+        f.open();
+        f.clear();
+        f.U1_PRE = company;
+        ASSERT_TRUE(f.fetch(PPODAC::KeyU1_PRE));
+        f.U1_POB = std::string_view(pob);
+        ASSERT_TRUE(f.update());
+        f.close();
+    }
+    // n invoices of March 2012, one transaction.
+    void addKifMonth(int n, int buyer = 10) {
+        auto& k = data().KI;
+        k.open();
+        {
+            Transaction t(k);
+            for (int i = 1; i <= n; ++i) {
+                k.clear();
+                k.KI_PRE = 1, k.KI_RED = i, k.KI_TPF = 1, k.KI_KUP = buyer;
+                k.KI_BRJ = std::string_view(std::to_string(i) + "/2012");
+                k.KI_DAD = *Date::fromYmd(2012, 3, 1 + i % 28);
+                k.KI_IZN = Decimal::fromCents(11700 + i), k.KI_OSN = Decimal::fromCents(10000 + i), k.KI_IPO = Decimal::fromCents(1700);
+                ASSERT_TRUE(k.insert());
+            }
+            ASSERT_TRUE(t.commit());
+        }
+        k.close();
+    }
+    TolveraExport* open() {
+        auto* w = openOnNewStation<TolveraExport>();
+        settle();
+        return w;
+    }
+    void choose(TolveraExport* w, const char* company, const char* from, const char* to) {
+        w->companyEntry()->setText(company);
+        w->fromEntry()->setText(from);
+        w->toEntry()->setText(to);
+    }
+    // Runs until the window has ended (the writer done, its messages shown).
+    void waitEnded(TolveraExport* w) {
+        for (int i = 0; i < 2000 && !ended(w); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        settle();
+    }
+    // The file without its header's run date and time.
+    static std::string withoutHeaderTime(std::string s) {
+        const auto end = s.find('\n');
+        std::string head = s.substr(0, end);
+        for (int i = 0; i < 2; ++i) head = head.substr(0, head.rfind(';'));
+        return head + s.substr(end);
+    }
+
+    TempDir home;
+    std::filesystem::path folder = home / "Tolvera";
+};
+
+TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
+    auto* w = open();
+    EXPECT_EQ(w->windowTitle(), "Tolvera");
+    EXPECT_EQ(w->okButton()->text(), "Dalje");
+    EXPECT_EQ(w->okButton()->toolTip(), "Accept operation");
+    EXPECT_EQ(w->cancelButton()->text(), "Izlazl");
+    EXPECT_EQ(w->cancelButton()->toolTip(), "Cancel Operation");
+    EXPECT_EQ(w->folderText()->text().toStdString(), folder.string());
+    EXPECT_EQ(w->companyEntry()->toolTip(), "Broj dokumenta");
+    EXPECT_EQ(w->fromEntry()->toolTip(), "Tip opisa");
+    EXPECT_EQ(w->companyEntry()->maxLength(), 2);
+    EXPECT_EQ(w->fileNumberEntry()->maxLength(), 2);
+    QStringList kinds;
+    for (QAbstractButton* b : w->kinds()->buttons()) kinds << b->text();
+    EXPECT_EQ(kinds, QStringList({"KUF", "KIF"}));
+    EXPECT_EQ(w->kinds()->checkedId(), -1); // none chosen
+    EXPECT_EQ(w->focusWidget(), w->companyEntry());
+    // The menu item starts it.
+    QAction* item = frame->findChild<QAction*>("TolveraExport");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+}
+
+TEST_F(ExportWindow, EnteringTheDatesTakesTheTimeAndTheFileNumberIsOneEachTime) {
+    G1.W1_PRE = 1;
+    G1.W1_DATOD = *Date::fromYmd(2012, 3, 1);
+    auto* w = open();
+    EXPECT_EQ(w->companyEntry()->text(), "1"); // the choices of earlier windows
+    EXPECT_EQ(w->companyName()->text(), "Čelik d.o.o.");
+    EXPECT_EQ(w->fromEntry()->text(), "01.03.2012");
+    EXPECT_TRUE(w->timeText()->text().isEmpty());
+    key(w, Qt::Key_Return); // to the date from
+    ASSERT_EQ(w->focusWidget(), w->fromEntry());
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(w->timeText()->text()).hasMatch()) << w->timeText()->text().toStdString();
+    EXPECT_EQ(w->W1_VRI, w->timeText()->text().toStdString());
+    EXPECT_EQ(w->fileNumberEntry()->text(), "0");
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Return);
+    key(w, Qt::Key_Return); // past the kinds
+    ASSERT_EQ(w->focusWidget(), w->fileNumberEntry());
+    EXPECT_EQ(w->fileNumberEntry()->text(), "1");
+    EXPECT_EQ(w->W1_BRD, 1);
+    type(w, "7");
+    EXPECT_EQ(w->fileNumberEntry()->text(), "7");
+    key(w, Qt::Key_Up);
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(w->focusWidget(), w->fileNumberEntry());
+    EXPECT_EQ(w->fileNumberEntry()->text(), "1"); // back in it: 1 again
+}
+
+TEST_F(ExportWindow, AnUnknownCompanyOpensTheListAndCancellingLeavesTheCursorOnTheCode) {
+    auto* w = open();
+    type(w, "5");
+    key(w, Qt::Key_Return);
+    auto* list = dynamic_cast<BrowsePPODAC*>(w->activeChild());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->selectButton()->isVisible());
+    list->closeButton()->click();
+    settle();
+    EXPECT_FALSE(ended(w));
+    EXPECT_EQ(w->focusWidget(), w->companyEntry());
+    w->companyButton()->click();
+    settle();
+    list = dynamic_cast<BrowsePPODAC*>(w->activeChild());
+    ASSERT_NE(list, nullptr);
+    list->pick();
+    settle();
+    EXPECT_EQ(w->companyEntry()->text(), "1");
+    EXPECT_EQ(w->companyName()->text(), "Čelik d.o.o.");
+    EXPECT_EQ(G1.W1_PRE.load(), 1);
+}
+
+TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
+    addKifMonth(15);
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->fileNumberEntry()->setText("1");
+    w->okButton()->click();
+    waitEnded(w);
+    ASSERT_TRUE(ended(w));
+    const auto file = folder / "200000000001_1203_2_01.csv";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
+    // The check's findings follow the writer's messages.
+    ASSERT_EQ(titles().size(), 2u);
+    EXPECT_EQ(titles()[1], "Provjera e-knjige");
+    EXPECT_EQ(sink.sink.texts().back().find("Provjera file-a 200000000001_1203_2_01.csv"), 0u) << sink.sink.texts().back();
+    const std::string byWindow = readBytes(file);
+    // The same selection through tolvera-cli, into a folder of its own.
+    TempDir other;
+    setEnv("TOLVERA_FOLDER", other.path().string());
+    CliRun r = runCli(dir.path(), "ekif --company 1 --from 01.03.2012 --to 31.03.2012 --file 1");
+    setEnv("TOLVERA_FOLDER", folder.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string byCli = readBytes(other.path() / "200000000001_1203_2_01.csv");
+    EXPECT_EQ(withoutHeaderTime(byWindow), withoutHeaderTime(byCli));
+    EXPECT_NE(byWindow.find("\r\n3;"), std::string::npos);
+}
+
+TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
+    addKuf(1, 1, [](KUFPED& k) {
+        k.KU_TPF = 1, k.KU_VRS = 1, k.KU_BRJ = std::string_view("UF-1"), k.KU_DAD = dmy("01.03.2012");
+        k.KU_DAP = dmy("02.03.2012"), k.KU_DOB = 10, k.KU_INP = dec("100"), k.KU_IZN = dec("117"), k.KU_IUP = dec("17");
+        k.KU_UPO = dec("17");
+    });
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->kinds()->button(1)->click();
+    w->okButton()->click();
+    waitEnded(w);
+    ASSERT_TRUE(ended(w));
+    EXPECT_TRUE(std::filesystem::exists(folder / "200000000001_1203_1_00.csv")); // never in the number: 0
+    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
+}
+
+// A sink whose first message from a worker thread waits until released, so
+// that the test sees the window while its writer is still running.
+class HoldingSink : public MessageSink {
+public:
+    Button show(const Message& m) override {
+        std::unique_lock lk(mu);
+        shown.push_back(m.text);
+        if (std::this_thread::get_id() != main && !released) {
+            held = true;
+            cv.notify_all();
+            cv.wait(lk, [this] { return released; });
+        }
+        return m.defaultButton;
+    }
+    void release() {
+        std::lock_guard lk(mu);
+        released = true;
+        cv.notify_all();
+    }
+    bool isHeld() {
+        std::lock_guard lk(mu);
+        return held;
+    }
+    std::mutex mu;
+    std::condition_variable cv;
+    std::thread::id main = std::this_thread::get_id();
+    bool held = false, released = false;
+    std::vector<std::string> shown;
+};
+
+TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndClosingStopsItWithNoFile) {
+    addKifMonth(20000);
+    // The 5000th invoice names a buyer that is missing: the writer warns there.
+    {
+        auto& k = data().KI;
+        k.open();
+        k.clear();
+        k.KI_PRE = 1;
+        k.KI_RED = 5000;
+        ASSERT_TRUE(k.fetch(KIFPED::KeyKIFPREDUZECE));
+        k.KI_KUP = 999;
+        ASSERT_TRUE(k.update());
+        k.close();
+    }
+    HoldingSink holding;
+    errors().setSink(&holding);
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->okButton()->click();
+    for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(holding.isHeld());
+    ASSERT_TRUE(w->running());
+    // The window shows how far the writer is, a few times a second.
+    for (int i = 0; i < 40; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The writer is halfway: the counter shows it, and the menu opens a book meanwhile.
+    EXPECT_GT(w->lineCounter()->text().toInt(), 1000);
+    frame->findChild<QAction*>("BrowseKIFPED")->trigger();
+    settle();
+    EXPECT_EQ(windowsOf<kit::BrowseWindow>().size(), 1u);
+    EXPECT_FALSE(w->okButton()->isEnabled());
+    // Closing the window stops the run at its next line: no file, the work file empty.
+    QTimer::singleShot(50, [&] { holding.release(); });
+    w->frameWidget()->close();
+    settle();
+    errors().setSink(&sink.sink);
+    EXPECT_TRUE(ended(w));
+    bool stopped = false;
+    for (const auto& t : holding.shown) stopped = stopped || t == "E-KIF nije kreiran. Posao je prekinut.";
+    EXPECT_TRUE(stopped);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".csv") << e.path();
+    EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+}
+
+TEST_F(ExportWindow, ClosingTheProgramDuringARunEndsItCleanlyWithNoSubmissionFile) {
+    addKifMonth(3000);
+    {
+        auto& k = data().KI;
+        k.open();
+        k.clear();
+        k.KI_PRE = 1;
+        k.KI_RED = 100;
+        ASSERT_TRUE(k.fetch(KIFPED::KeyKIFPREDUZECE));
+        k.KI_KUP = 999;
+        ASSERT_TRUE(k.update());
+        k.close();
+    }
+    HoldingSink holding;
+    errors().setSink(&holding);
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->okButton()->click();
+    for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(holding.isHeld());
+    // "&Izlaz" of the frame while the writer waits for its message.
+    QTimer::singleShot(50, [&] { holding.release(); });
+    frame->close();
+    settle();
+    errors().setSink(&sink.sink);
+    EXPECT_TRUE(ended(w));
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".csv") << e.path();
+    EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+}
+
+} // namespace
+} // namespace tolvera::test
