@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "books/windows/UnosKIFPED.h"
+#include "books/windows/UnosKUFPED.h"
 #include "dictionary/selection.h"
 #include "processing/book_printouts.h"
 #include "processing/kif_processing.h"
@@ -229,8 +231,17 @@ TEST_F(ProcessingWindows, PrintStartsTheBooksPrintoutAndZatvoriCloses) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->procedure(), "PrintKIFPED");
     for (int i = 0; i < 1000 && !windowsOf<ReportRun>().empty(); ++i) QTest::qWait(5);
+    // Unos: the book's rapid entry, on a station of its own.
+    w->entryButton()->click();
+    settle();
+    ASSERT_EQ(windowsOf<UnosKIFPED>().size(), 1u);
+    EXPECT_NE(&windowsOf<UnosKIFPED>()[0]->st(), &w->st());
+    EXPECT_FALSE(ended(w));
     Response got = Response::Cancelled;
     auto* k = openOnNewStation<ObradaKUFPED>(Request::None, &got);
+    k->entryButton()->click();
+    settle();
+    EXPECT_EQ(windowsOf<UnosKUFPED>().size(), 1u);
     k->zatvori()->click();
     settle();
     EXPECT_TRUE(ended(k));
