@@ -18,16 +18,6 @@ namespace tolvera {
 
 using namespace kit;
 
-namespace {
-
-QLabel* prompt(const char* text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(qs(text), parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-} // namespace
-
 PeriodQuery::PeriodQuery(std::string procedure, ThreadPtr thread, const std::string& title,
                          const std::vector<std::string>& instructions, std::vector<QueryButton> buttons)
     : PlainWindow(std::move(procedure), std::move(thread), title), decl_(std::move(buttons)) {
@@ -39,12 +29,9 @@ PeriodQuery::PeriodQuery(std::string procedure, ThreadPtr thread, const std::str
     auto* grid = new QGridLayout(page);
 
     company_ = std::make_unique<ValueEntry>(page, "n_2", "&Preduzeće:");
-    auto* dots = new QPushButton("...", page);
-    dots->setFixedWidth(dots->fontMetrics().horizontalAdvance("...") + 16);
-    name_ = new QLabel(page);
-    name_->setFrameShape(QFrame::StyledPanel);
-    name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * 25);
-    grid->addWidget(prompt("&Preduzeće:", company_->widget(), page), 0, 0);
+    QPushButton* dots = lookupButton(page);
+    name_ = displayBox(page, 25);
+    grid->addWidget(promptFor("&Preduzeće:", company_->widget(), page), 0, 0);
     auto* row = new QHBoxLayout;
     row->addWidget(company_->widget());
     row->addWidget(dots);
@@ -55,18 +42,18 @@ PeriodQuery::PeriodQuery(std::string procedure, ThreadPtr thread, const std::str
     auto* pl = new QHBoxLayout(period);
     from_ = std::make_unique<ValueEntry>(period, "d6.", "od:");
     to_ = std::make_unique<ValueEntry>(period, "d6.", "od:");
-    pl->addWidget(prompt("od:", from_->widget(), period));
+    pl->addWidget(promptFor("od:", from_->widget(), period));
     pl->addWidget(from_->widget());
-    pl->addWidget(prompt("od:", to_->widget(), period));
+    pl->addWidget(promptFor("od:", to_->widget(), period));
     pl->addWidget(to_->widget());
     pl->addStretch();
     grid->addWidget(period, 1, 0, 1, 2);
 
     page_ = std::make_unique<ValueEntry>(page, "n_6", "Broj stranice:");
     ordinal_ = std::make_unique<ValueEntry>(page, "n_8", "Redni broj:");
-    grid->addWidget(prompt("Broj stranice:", page_->widget(), page), 2, 0);
+    grid->addWidget(promptFor("Broj stranice:", page_->widget(), page), 2, 0);
     grid->addWidget(page_->widget(), 2, 1);
-    grid->addWidget(prompt("Redni broj:", ordinal_->widget(), page), 3, 0);
+    grid->addWidget(promptFor("Redni broj:", ordinal_->widget(), page), 3, 0);
     grid->addWidget(ordinal_->widget(), 3, 1);
 
     QStringList lines;

@@ -86,4 +86,17 @@ void CodeLookup::openList() {
     });
 }
 
+QPushButton* lookupButton(QWidget* parent) {
+    auto* b = new QPushButton("...", parent);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
+    return b;
+}
+
+QLabel* displayBox(QWidget* parent, int chars) {
+    auto* d = new QLabel(parent);
+    d->setMinimumWidth(d->fontMetrics().averageCharWidth() * chars);
+    d->setFrameShape(QFrame::StyledPanel);
+    return d;
+}
+
 } // namespace tolvera::kit

@@ -55,4 +55,9 @@ private:
     CodeLookupDecl decl_;
 };
 
+// The "..." button beside a code entry.
+QPushButton* lookupButton(QWidget* parent);
+// A display-only field `chars` characters wide (the name beside a code).
+QLabel* displayBox(QWidget* parent, int chars);
+
 } // namespace tolvera::kit

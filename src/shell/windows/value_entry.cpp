@@ -1,5 +1,6 @@
 #include "shell/windows/value_entry.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "dictionary/error_manager.h"
@@ -39,6 +40,12 @@ std::optional<std::int64_t> ValueEntry::number() const {
     auto v = picture_.parseInteger(entry_->text().trimmed().toStdString(), &err);
     if (!v) refuse(err);
     return v;
+}
+
+QLabel* promptFor(const char* text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(qs(text), parent);
+    l->setBuddy(buddy);
+    return l;
 }
 
 } // namespace tolvera::kit

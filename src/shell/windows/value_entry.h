@@ -11,6 +11,7 @@
 #include "base/date.h"
 #include "base/pictures.h"
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -36,5 +37,8 @@ private:
     Picture picture_;
     std::string prompt_;
 };
+
+// The prompt of an entry; its "&" letter puts the cursor into `buddy`.
+QLabel* promptFor(const char* text, QWidget* buddy, QWidget* parent);
 
 } // namespace tolvera::kit

@@ -21,46 +21,23 @@ namespace tolvera {
 
 using namespace kit;
 
-namespace {
-
-QLabel* prompt(const char* text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(qs(text), parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QLabel* display(int chars, QWidget* parent) {
-    auto* d = new QLabel(parent);
-    d->setMinimumWidth(d->fontMetrics().averageCharWidth() * chars);
-    d->setFrameShape(QFrame::StyledPanel);
-    return d;
-}
-
-QPushButton* dots(QWidget* parent) {
-    auto* b = new QPushButton("...", parent);
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
-    return b;
-}
-
-} // namespace
-
 Pdvprijava::Pdvprijava(ThreadPtr thread) : PlainWindow("Pdvprijava", std::move(thread), "Window") {
     fields_ = new QWidget(this);
     auto* grid = new QGridLayout(fields_);
     body()->addWidget(fields_);
 
     company_ = std::make_unique<ValueEntry>(fields_, "n_2", "&Preduzeća:", "Šifra preduzeća");
-    QPushButton* companyDots = dots(fields_);
-    companyName_ = display(35, fields_);
-    grid->addWidget(prompt("&Preduzeća:", company_->widget(), fields_), 0, 0);
+    QPushButton* companyDots = lookupButton(fields_);
+    companyName_ = displayBox(fields_, 35);
+    grid->addWidget(promptFor("&Preduzeća:", company_->widget(), fields_), 0, 0);
     grid->addWidget(company_->widget(), 0, 1);
     grid->addWidget(companyDots, 0, 2);
     grid->addWidget(companyName_, 0, 3);
 
     office_ = std::make_unique<ValueEntry>(fields_, "n_6", "Regionalni porezni ured");
-    QPushButton* officeDots = dots(fields_);
-    officePlace_ = display(30, fields_);
-    grid->addWidget(prompt("Regionalni porezni ured", office_->widget(), fields_), 1, 0);
+    QPushButton* officeDots = lookupButton(fields_);
+    officePlace_ = displayBox(fields_, 30);
+    grid->addWidget(promptFor("Regionalni porezni ured", office_->widget(), fields_), 1, 0);
     grid->addWidget(office_->widget(), 1, 1);
     grid->addWidget(officeDots, 1, 2);
     grid->addWidget(officePlace_, 1, 3);
@@ -69,18 +46,18 @@ Pdvprijava::Pdvprijava(ThreadPtr thread) : PlainWindow("Pdvprijava", std::move(t
     auto* pl = new QHBoxLayout(period);
     from_ = std::make_unique<ValueEntry>(period, "d6.", "od:", "Datum prijema fakture");
     to_ = std::make_unique<ValueEntry>(period, "d6.", "do:", "Datum prijema fakture");
-    pl->addWidget(prompt("od:", from_->widget(), period));
+    pl->addWidget(promptFor("od:", from_->widget(), period));
     pl->addWidget(from_->widget());
-    pl->addWidget(prompt("do:", to_->widget(), period));
+    pl->addWidget(promptFor("do:", to_->widget(), period));
     pl->addWidget(to_->widget());
     pl->addStretch();
     grid->addWidget(period, 2, 0, 1, 4);
 
     deliver_ = std::make_unique<ValueEntry>(fields_, "d6.", "Dostaviti do (datum):");
     handed_ = std::make_unique<ValueEntry>(fields_, "d6.", "Datum predaje PDV prijave:");
-    grid->addWidget(prompt("Dostaviti do (datum):", deliver_->widget(), fields_), 3, 0);
+    grid->addWidget(promptFor("Dostaviti do (datum):", deliver_->widget(), fields_), 3, 0);
     grid->addWidget(deliver_->widget(), 3, 1, 1, 2);
-    grid->addWidget(prompt("Datum predaje PDV prijave:", handed_->widget(), fields_), 4, 0);
+    grid->addWidget(promptFor("Datum predaje PDV prijave:", handed_->widget(), fields_), 4, 0);
     grid->addWidget(handed_->widget(), 4, 1, 1, 2);
     grid->setColumnStretch(3, 1);
 
@@ -88,7 +65,7 @@ Pdvprijava::Pdvprijava(ThreadPtr thread) : PlainWindow("Pdvprijava", std::move(t
     dalje_->setToolTip("Accept operation");
     izlaz_ = addButton("&Izlaz");
     izlaz_->setToolTip("Cancel Operation");
-    counter_ = display(8, this);
+    counter_ = displayBox(this, 8);
     counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     counter_->setMaximumWidth(counter_->minimumWidth() + 12);
     body()->addWidget(counter_, 0, Qt::AlignRight);
