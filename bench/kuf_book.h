@@ -11,7 +11,7 @@
 #include "dictionary/error_manager.h"
 #include "dictionary/station.h"
 
-namespace tolvera::bench {
+namespace tolvera::kufbook {
 
 constexpr int kRecords = 1'000'000;
 constexpr int kCompanies = 5;
@@ -69,4 +69,4 @@ inline void build(Station& st) {
 }
 
 
-} // namespace tolvera::bench
+} // namespace tolvera::kufbook

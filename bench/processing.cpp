@@ -8,18 +8,18 @@
 #include <QApplication>
 #include <QLabel>
 
-#include <chrono>
 #include <cstdio>
 
 #include "dictionary/record_access.h"
 #include "dictionary/selection.h"
 #include "dictionary/sqlite_db.h"
 #include "kuf_book.h"
+#include "side_by_side.h"
 #include "processing/windows/ObradaKUFPED.h"
 #include "shell/windows/kit.h"
 
 using namespace tolvera;
-using namespace tolvera::bench;
+using namespace tolvera::kufbook;
 
 namespace {
 
@@ -112,28 +112,15 @@ Book& book() {
     return b;
 }
 
-void BM_RawRead(benchmark::State& state) {
-    std::int64_t rows = 0;
-    for (auto _ : state) rows = book().rawRead();
-    state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
+// In turn in every round, the order changing: whatever else the machine
+// does weighs on both alike.
 void BM_ObradaKUFPEDWithZbir(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(book().window());
+    Book& b = book();
+    ::bench::sideBySide(
+        state, "ObradaKUFPED + Zbir, company-month of ~8*10^3 in 10^6 vs raw read",
+        [&] { return !b.window().isEmpty(); }, [&] { return b.rawRead() > 0; });
 }
 BENCHMARK(BM_ObradaKUFPEDWithZbir)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-template <class F>
-double bestOf(int n, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 } // namespace
 
@@ -143,13 +130,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    Book& b = book();
-    const double raw = bestOf(7, [&] { b.rawRead(); });
-    const double win = bestOf(7, [&] { b.window(); });
-    std::printf("\nZbir: %s\n", b.window().toUtf8().constData());
-    std::printf("\nKUF rows of the company-month: %lld of %d; best of 7: raw read %.1f ms, ObradaKUFPED with Zbir %.1f ms; "
-                "window/raw = %.2f (goal <= 2)\n",
-                static_cast<long long>(b.rawRead()), kRecords, raw * 1e3, win * 1e3, win / raw);
+    std::printf("\nKUF rows of the company-month: %lld of %d; Zbir %s (goal: ratio <= 2)\n",
+                static_cast<long long>(book().rawRead()), kRecords, book().window().toUtf8().constData());
+    ::bench::printSummary();
     benchmark::Shutdown();
     return 0;
 }
