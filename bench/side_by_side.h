@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,15 @@ double timeMs(F&& f) {
 }
 
 // `real` and `limit` return false on failure, which ends the benchmark.
+// With TOLVERA_BENCH_PROFILE set only the real path runs, for a profiler.
 template <class Real, class Limit>
 void sideBySide(benchmark::State& state, const std::string& what, Real&& real, Limit&& limit) {
+    if (const char* p = std::getenv("TOLVERA_BENCH_PROFILE"); p && *p) {
+        for (auto _ : state)
+            if (!real()) state.SkipWithError((what + " failed").c_str());
+        limit(); // once, for the checks after the comparison
+        return;
+    }
     std::vector<double> r, l, q;
     bool limitFirst = false;
     for (auto _ : state) {

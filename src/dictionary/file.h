@@ -165,6 +165,8 @@ private:
     int bindLevel(sqlite3_stmt* st, int equal, int bound); // binds one of them; returns the next index
     bool startLevel();               // binds the next query of a live walk
     bool startSelection(int dir);    // binds the selection of a walk of setWithin
+    bool inRange(sqlite3_stmt* st) const; // the row's field in the range of setWithin
+    bool endOfRange();               // false at the end of a range; a misfit outside it reported
     bool stepLive();                 // next() / previous() of a live walk
     void anchorAtBuffer();           // the buffer's record becomes the place in key order
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)

@@ -59,15 +59,22 @@ struct Layout {
     // "KeyKUKPRED" or "KU:KeyKUKPRED"; -1 when unknown.
     int keyIndex(std::string_view name) const;
     int primaryKey() const;
+    // The orders a file can be walked in: its keys, then its own indexes.
+    int orders() const { return static_cast<int>(keys.size() + indexes.size()); }
+    const KeyDesc& order(int i) const {
+        const auto k = static_cast<std::size_t>(i);
+        return k < keys.size() ? keys[k] : indexes[k - keys.size()];
+    }
     // The record's size as the layouts count it (sum of the field widths).
     int recordBytes() const;
 };
 
-// A key of record type R, by its place in R's layout.
+// A key of record type R, by its place in R's layout (an index of the
+// layout's own follows the keys: it can be walked as a key).
 template <class R>
 struct Key {
     int index;
-    const KeyDesc& desc() const { return R::layout().keys[static_cast<std::size_t>(index)]; }
+    const KeyDesc& desc() const { return R::layout().order(index); }
 };
 
 namespace detail {

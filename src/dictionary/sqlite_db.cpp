@@ -116,7 +116,7 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
 }
 
 std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     const int n = static_cast<int>(k.components.size());
     auto col = [&](int i) { return i < n ? quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) : std::string("\"_row\""); };
     std::string where;
@@ -143,7 +143,7 @@ std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int ra
 }
 
 std::string LayoutSql::selection(int key, int equal, bool descending, int rangeField) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     std::string cols, where;
     for (std::size_t i = 0; i < k.components.size(); ++i)
         cols += quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + ", ";
@@ -162,10 +162,21 @@ std::string LayoutSql::selection(int key, int equal, bool descending, int rangeF
     return s;
 }
 
-std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->keys[static_cast<std::size_t>(key)].components.size()), Bound::None); }
+std::string LayoutSql::outside(int key, int equal, int rangeField) const {
+    const KeyDesc& k = l_->order(key);
+    std::string where;
+    for (int i = 0; i < equal; ++i)
+        where += quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) + " = ?" +
+                 std::to_string(i + 1) + " AND ";
+    const std::string f = quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+    auto part = [&](const std::string& cond) { return "SELECT " + select_ + " FROM " + table_ + " WHERE " + where + cond; };
+    return part(f + " < ?" + std::to_string(equal + 1)) + " UNION ALL " + part(f + " > ?" + std::to_string(equal + 2)) + " LIMIT 1";
+}
+
+std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->order(key).components.size()), Bound::None); }
 
 std::string LayoutSql::duplicate(int key) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     std::string s = "SELECT 1 FROM " + table_ + " WHERE ";
     for (std::size_t i = 0; i < k.components.size(); ++i)
         s += quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + " = ? AND ";
@@ -173,7 +184,7 @@ std::string LayoutSql::duplicate(int key) const {
 }
 
 std::string LayoutSql::highest(int key) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     std::string c = quoted(l_->fields[static_cast<std::size_t>(k.components[0])].name);
     return "SELECT " + c + " FROM " + table_ + " ORDER BY " + c + " DESC LIMIT 1";
 }

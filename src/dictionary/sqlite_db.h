@@ -116,6 +116,10 @@ public:
     // and none of the file's data pages, which are then read one record at
     // a time (byRow) as the walk goes on.
     std::string selection(int key, int equal, bool descending, int rangeField) const;
+    // The first record whose first `equal` components of `key` equal ?1..
+    // and whose field `rangeField` is below the next value or above the one
+    // after it: outside what the field holds.
+    std::string outside(int key, int equal, int rangeField) const;
     // The first record whose key equals all components (bound in order).
     std::string fetch(int key) const;
     // Whether another record than the given row (bound last) holds the key's values.

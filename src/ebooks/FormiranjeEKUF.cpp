@@ -27,7 +27,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO);
-    RunWarnings warnings(result, kufFormat(), "KUF-a");
+    RunWarnings warnings(result, kufFormat(), "KUF-a", p.keepLineOrigins);
     warnings.header(run);
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);

@@ -104,10 +104,11 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
             return c;
         }
 
-        // KUF: the company's records received in the period, in the order of
-        // KU:KeyKUKDATFAKT; the receipt date is no key's, so the database
-        // selects them.
-        const bool kufRead = forEachOfCompanyIn(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, &KUFPED::KU_DAP, period,
+        // KUF: the company's records received in the period. No key holds
+        // the receipt date; the program's own index does, and the sums don't
+        // depend on the order the records come in, so they are read in its
+        // order: only the period's records, and nothing sorted.
+        const bool kufRead = forEachOfCompanyIn(st.KU, KUFPED::ReceiptDate, &KUFPED::KU_PRE, &KUFPED::KU_DAP, period,
                                                 [&](const KUFPED& r) {
                                                     sums.addKuf(r);
                                                     return taken();

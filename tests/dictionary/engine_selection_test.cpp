@@ -84,7 +84,8 @@ TEST_F(EngineSelection, ADateRangeWithinACompanyTakesWhatAWalkOfEveryRecordWould
         {"a company without records", 7, day(0), day(30)},
     };
     for (const Case& c : cases) {
-        for (auto key : {KUFPED::KeyKUKPRED, KUFPED::KeyKUKDATFAKT}) {
+        // Two keys, and the program's own index, whose order is the range's.
+        for (auto key : {KUFPED::KeyKUKPRED, KUFPED::KeyKUKDATFAKT, KUFPED::ReceiptDate}) {
             for (int dir : {+1, -1}) {
                 for (bool inSnapshot : {false, true}) {
                     SCOPED_TRACE(std::string(c.what) + ", key " + key.desc().name + (dir > 0 ? ", forward" : ", backward") +
@@ -129,6 +130,13 @@ TEST_F(EngineSelection, WalksInsideASnapshotReadWhatWalksOutsideOneRead) {
         take(+1, 10);
         take(-1, 3);
         take(+1, 4);
+        st.KU.clear();
+        st.KU.KU_PRE = 1;
+        st.KU.setWithin(KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(5), day(25));
+        take(+1, 8);
+        take(-1, 3);
+        take(+1, 1000);
+        take(-1, 1000);
         // A fetch in the middle: the walk goes on from the record fetched.
         st.KU.clear();
         st.KU.KU_PRE = 3;
@@ -159,13 +167,13 @@ TEST_F(EngineSelection, WalksInsideASnapshotReadWhatWalksOutsideOneRead) {
 // committing; a walk that goes on after it holds nothing, as a browse.
 TEST_F(EngineSelection, AWalkThatOutlivesItsSnapshotLetsOthersWrite) {
     seed();
-    for (bool selected : {false, true}) {
-        SCOPED_TRACE(selected ? "a walk of setWithin" : "a walk of setFrom");
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind == 0 ? "a walk of setFrom" : kind == 1 ? "a walk of setWithin" : "a walk of setWithin along the own index");
         std::optional<ReadSnapshot> snapshot;
         snapshot.emplace(st.KU);
         st.KU.clear();
         st.KU.KU_PRE = 2;
-        if (selected) st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(-30), day(60));
+        if (kind > 0) st.KU.setWithin(kind == 1 ? KUFPED::KeyKUKPRED : KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(-30), day(60));
         else st.KU.setFrom(KUFPED::KeyKUKPRED, 1);
         ASSERT_TRUE(st.KU.next());
         RawDb other(dir.path() / "KUFPED.sqlite");
@@ -193,19 +201,21 @@ TEST_F(EngineSelection, ADateThatIsNoDateIsReadAndStopsTheWalk) {
         ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", std::string("KU_DAP = ") + value, "KU_DOB = 301"), "");
         TestStation other{dir.path()};
         other.KU.open();
-        for (bool inSnapshot : {false, true}) {
-            std::optional<ReadSnapshot> snapshot;
-            if (inSnapshot) snapshot.emplace(other.KU);
-            s.sink.clear();
-            other.KU.clear();
-            other.KU.KU_PRE = 2; // KU_DOB 301 is a record of company 2 (301 % 3 == 1)
-            other.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(0), day(30));
-            while (other.KU.next()) {
+        for (auto key : {KUFPED::KeyKUKPRED, KUFPED::ReceiptDate})
+            for (bool inSnapshot : {false, true}) {
+                SCOPED_TRACE(std::string(key.desc().name) + (inSnapshot ? ", in a snapshot" : ""));
+                std::optional<ReadSnapshot> snapshot;
+                if (inSnapshot) snapshot.emplace(other.KU);
+                s.sink.clear();
+                other.KU.clear();
+                other.KU.KU_PRE = 2; // KU_DOB 301 is a record of company 2 (301 % 3 == 1)
+                other.KU.setWithin(key, 1, &KUFPED::KU_DAP, day(0), day(30));
+                while (other.KU.next()) {
+                }
+                EXPECT_TRUE(other.KU.readFailed());
+                ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+                EXPECT_NE(s.sink.texts()[0].find("KU:KU_DAP"), std::string::npos) << s.sink.texts()[0];
             }
-            EXPECT_TRUE(other.KU.readFailed());
-            ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
-            EXPECT_NE(s.sink.texts()[0].find("KU:KU_DAP"), std::string::npos) << s.sink.texts()[0];
-        }
     }
 }
 
@@ -245,6 +255,7 @@ TEST_F(EngineSelection, AFileWithoutTheOwnIndexGetsItOnOpenWithoutAMessage) {
 TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
     seed();
     const std::vector<int> want = byHand(KUFPED::KeyKUKPRED, 2, day(0), day(30), +1);
+    const std::vector<int> wantByDate = byHand(KUFPED::ReceiptDate, 2, day(0), day(30), +1);
     st.KU.close();
     const fs::path file = dir.path() / "KUFPED.sqlite";
     {
@@ -256,16 +267,18 @@ TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
     other.KU.open();
     ASSERT_TRUE(other.KU.isReadOnly());
     EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Access Denied"}); // and nothing about the index
-    for (bool inSnapshot : {false, true}) {
-        std::optional<ReadSnapshot> snapshot;
-        if (inSnapshot) snapshot.emplace(other.KU);
-        other.KU.clear();
-        other.KU.KU_PRE = 2;
-        other.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(0), day(30));
-        std::vector<int> got;
-        while (other.KU.next()) got.push_back(other.KU.KU_DOB);
-        EXPECT_EQ(got, want);
-    }
+    for (auto key : {KUFPED::KeyKUKPRED, KUFPED::ReceiptDate})
+        for (bool inSnapshot : {false, true}) {
+            std::optional<ReadSnapshot> snapshot;
+            if (inSnapshot) snapshot.emplace(other.KU);
+            other.KU.clear();
+            other.KU.KU_PRE = 2;
+            other.KU.setWithin(key, 1, &KUFPED::KU_DAP, day(0), day(30));
+            std::vector<int> got;
+            while (other.KU.next()) got.push_back(other.KU.KU_DOB);
+            EXPECT_EQ(got, key.index == KUFPED::ReceiptDate.index ? wantByDate : want);
+            EXPECT_FALSE(other.KU.readFailed());
+        }
     other.KU.close();
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }

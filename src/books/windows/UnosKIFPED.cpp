@@ -18,6 +18,15 @@ EntryItem money(std::string prompt, std::string field, int width, std::string ti
     return value(std::move(prompt), std::move(field), amountPicture(width, Mark::Comma), std::move(tip), beside, std::move(box));
 }
 
+EntryItem choices(EntryItem it) {
+    it.pane = 1;
+    return it;
+}
+EntryItem below(EntryItem it) {
+    it.pane = 2;
+    return it;
+}
+
 std::vector<EntryItem> items() {
     const char* price = "Fakturna cijena";
     const char* finalVat = "Kraj.potrošnja - iznos poreza";
@@ -26,25 +35,25 @@ std::vector<EntryItem> items() {
         value("&Preduzeća", "KI_PRE", "N_2", "Šifra preduzeća"),
         value("Radna jedinica", "KI_RAJ", "N_3", "Radna jedinica"),
         value("Redni broj", "KI_RED", "N_8", "Redni broj KIF-a"),
-        {Kind::Option, "Tip fakture:", "KI_TPF", "n1", "Tip fakture", false, {}, kifTypes()},
         value("Broj računa", "KI_BRJ", "s20", "Dokumenat"),
-        {Kind::Check, "Avansna faktura", "KI_VPR", "n1", "Vrsta prodaje", true},
         value("Broj:", "KI_JCI", "s20", "JCI_obrazac", false, "JCI obrazac"),
         value("Datum:", "KI_DJC", "d6.", "Datum JCI obrasca", true, "JCI obrazac"),
         value("Datum računa", "KI_DAD", "d6.", "Godina"),
         value("Kupac", "KI_KUP", "N_6", "Dobavlja"),
-        money("Iznos fakture-naknade sa porezom:", "KI_IZN", 17, price),
-        money("Iznos interne fakture u vanposlovne svrhe:", "KI_IZP", 17, price, true),
-        money("Iznos fakrure za izvozne isporuke:", "KI_IZI", 17, price),
-        money("Iznos fakt.za ostale isporuke oslob.plaćanja PDV:", "KI_OSP", 15, "Oslobađanja", true),
-        money("Osn.obračun PDV kupcima-poreskim obvez.:", "KI_OSN", 15, "Ivoz - nula stope"),
-        money("Iznos PDV za isporuke poreskim obveznicima:", "KI_IPO", 15, "Reg.kupci - iznos pez poreza", true),
-        money("Osn.za obračun PDV kupcima koji nisu PDV obv.:", "KI_IPN", 15, "Reg.kupci - iznos poreza"),
-        money("Iznos PDV kupcima koji nisu PDV obveznici:", "KI_IPD", 15, "Kraj.potrošnja - onovica", true),
-        money("FBiH:", "KI_IFB", 15, finalVat, false, notPayers),
-        money("RS:", "KI_IRS", 15, finalVat, true, notPayers),
-        money("Distrikt Brčko:", "KI_IDB", 15, finalVat, true, notPayers),
-        {Kind::Save, "", std::string(kSaveEntry), "n1B", "Prolaz kroz ovo polje upisuje račun u knjigu"},
+        choices({Kind::Option, "Tip fakture:", "KI_TPF", "n1", "Tip fakture", false, {}, kifTypes()}),
+        choices({Kind::Check, "Avansna faktura", "KI_VPR", "n1", "Vrsta prodaje"}),
+        below(money("Iznos fakture-naknade sa porezom:", "KI_IZN", 17, price)),
+        below(money("Iznos interne fakture u vanposlovne svrhe:", "KI_IZP", 17, price, true)),
+        below(money("Iznos fakrure za izvozne isporuke:", "KI_IZI", 17, price)),
+        below(money("Iznos fakt.za ostale isporuke oslob.plaćanja PDV:", "KI_OSP", 15, "Oslobađanja", true)),
+        below(money("Osn.obračun PDV kupcima-poreskim obvez.:", "KI_OSN", 15, "Ivoz - nula stope")),
+        below(money("Iznos PDV za isporuke poreskim obveznicima:", "KI_IPO", 15, "Reg.kupci - iznos pez poreza", true)),
+        below(money("Osn.za obračun PDV kupcima koji nisu PDV obv.:", "KI_IPN", 15, "Reg.kupci - iznos poreza")),
+        below(money("Iznos PDV kupcima koji nisu PDV obveznici:", "KI_IPD", 15, "Kraj.potrošnja - onovica", true)),
+        below(money("FBiH:", "KI_IFB", 15, finalVat, false, notPayers)),
+        below(money("RS:", "KI_IRS", 15, finalVat, true, notPayers)),
+        below(money("Distrikt Brčko:", "KI_IDB", 15, finalVat, true, notPayers)),
+        below({Kind::Save, "Upis:", std::string(kSaveEntry), "n1B", "Prolaz kroz ovo polje upisuje račun u knjigu"}),
     };
 }
 } // namespace

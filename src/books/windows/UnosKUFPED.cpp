@@ -18,6 +18,15 @@ EntryItem money(std::string prompt, std::string field, int width, std::string ti
     return value(std::move(prompt), std::move(field), amountPicture(width, Mark::Comma), std::move(tip), beside, std::move(box));
 }
 
+EntryItem choices(EntryItem it) {
+    it.pane = 1;
+    return it;
+}
+EntryItem below(EntryItem it) {
+    it.pane = 2;
+    return it;
+}
+
 std::vector<EntryItem> items() {
     const char* year = "Godina";
     const char* noDeduct = "PDV koji se ne može odbiti";
@@ -27,33 +36,33 @@ std::vector<EntryItem> items() {
         value("&Preduzeća", "KU_PRE", "N_2", "Šifra preduzeća"),
         value("Radna jedinica", "KU_RAJ", "N_3", "Radna jedinica"),
         value("Redni broj", "KU_RED", "N_8", "Redni broj KUF-a"),
-        {Kind::Option, "Tip fakture:", "KU_TPF", "n1", "Tip fakture", false, {}, kufTypes()},
         value("Datum obrade", "KU_DAO", "d6.", year),
-        {Kind::Option, "Vrsta nabavke", "KU_VRS", "n1", "Vrsta robe", true, {}, purchaseKinds()},
         value("Broj računa", "KU_BRJ", "s20", "Broj računa dobavljača"),
-        {Kind::Check, "Avansna faktura", "KU_VPR", "n1", "Vrsta prodaje", true},
         value("Datum računa", "KU_DAD", "d6.", year),
         value("Broj:", "KU_JCI", "s20", "JCI_obrazac", false, "JCI obrazac"),
         value("Datum:", "KU_DJC", "d6.", "Datum JCI obrasca", true, "JCI obrazac"),
         value("Datum prijema fakture:", "KU_DAP", "d6.", "Datum prijema fakture"),
-        value("Datum uplate PDV za uvoznu robu", "KU_DAU", "d6.", year, true),
+        value("Datum uplate PDV za uvoznu robu", "KU_DAU", "d6.", year),
         value("&Dobavljač", "KU_DOB", "N_6", "Dobavlja"),
-        money("Iznos fakture bez poreza", "KU_INP", 17, "Fakturna cijena"),
-        money("Uk.iznos ulaznog poreza", "KU_IUP", 15, "Ukupni iznos ulaznog poreza", true),
-        money("Iznos fakture sa porezom", "KU_IZN", 17, "Fakturna cijena"),
-        money("Iznos paušalne naknade", "KU_IZP", 15, "Osnovni poreza", true),
-        money("Ulazni por.koji se može odbiti", "KU_UPO", 15, "Ne odbit - uvoz"),
-        money("Ul.por.koji se ne može odbiti", "KU_UPN", 15, "Ne odbit - domaći proizvodi", true),
-        money("FBiH", "KU_IFB", 15, finalVat, false, noDeduct),
-        money("RS:", "KU_IRS", 15, finalVat, true, noDeduct),
-        money("DB:", "KU_IDB", 15, finalVat, true, noDeduct),
-        {Kind::Save, "", std::string(kSaveEntry), "n1B", "Prolaz kroz ovo polje upisuje račun u knjigu"},
-        money("Iznos carine:", "KU_ICA", 14, "Iznos carine", false, costs),
-        money("Iznos prevoza:", "KU_PRZ1", 14, "Zavisni troškovi", true, costs),
-        money("Iznos zavis.troškova:", "KU_ZAT", 14, "Zavisni troškovi", true, costs),
-        money("Iznos ost.troškova:", "KU_OST", 14, "Ostali troškovi", false, costs),
-        money("Iznos akcize:", "KU_AKC", 14, "Akciza", true, costs),
-        money("Iznos prelevmana:", "KU_PRV", 14, "Prelevman", true, costs),
+        choices({Kind::Option, "Tip fakture:", "KU_TPF", "n1", "Tip fakture", false, {}, kufTypes()}),
+        choices({Kind::Option, "Vrsta nabavke", "KU_VRS", "n1", "Vrsta robe", false, {}, purchaseKinds()}),
+        choices({Kind::Check, "Avansna faktura", "KU_VPR", "n1", "Vrsta prodaje"}),
+        below(money("Iznos fakture bez poreza", "KU_INP", 17, "Fakturna cijena")),
+        below(money("Uk.iznos ulaznog poreza", "KU_IUP", 15, "Ukupni iznos ulaznog poreza", true)),
+        below(money("Iznos fakture sa porezom", "KU_IZN", 17, "Fakturna cijena")),
+        below(money("Iznos paušalne naknade", "KU_IZP", 15, "Osnovni poreza", true)),
+        below(money("Ulazni por.koji se može odbiti", "KU_UPO", 15, "Ne odbit - uvoz")),
+        below(money("Ul.por.koji se ne može odbiti", "KU_UPN", 15, "Ne odbit - domaći proizvodi", true)),
+        below(money("FBiH", "KU_IFB", 15, finalVat, false, noDeduct)),
+        below(money("RS:", "KU_IRS", 15, finalVat, true, noDeduct)),
+        below(money("DB:", "KU_IDB", 15, finalVat, true, noDeduct)),
+        below({Kind::Save, "Upis:", std::string(kSaveEntry), "n1B", "Prolaz kroz ovo polje upisuje račun u knjigu"}),
+        below(money("Iznos carine:", "KU_ICA", 14, "Iznos carine", false, costs)),
+        below(money("Iznos prevoza:", "KU_PRZ1", 14, "Zavisni troškovi", true, costs)),
+        below(money("Iznos zavis.troškova:", "KU_ZAT", 14, "Zavisni troškovi", true, costs)),
+        below(money("Iznos ost.troškova:", "KU_OST", 14, "Ostali troškovi", false, costs)),
+        below(money("Iznos akcize:", "KU_AKC", 14, "Akciza", true, costs)),
+        below(money("Iznos prelevmana:", "KU_PRV", 14, "Prelevman", true, costs)),
     };
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "dictionary/error_manager.h"
@@ -133,30 +134,52 @@ void RapidEntryWindow::addLookupParts(const Lookup& l, QGridLayout* grid, int ro
         });
 }
 
+namespace {
+// One part of the window's fields: rows of prompts and controls in a grid,
+// with frames of their own around the items that name one.
+struct Pane {
+    QWidget* widget;
+    QGridLayout* page;
+    QGridLayout* grid;
+    QWidget* parent;
+    int row = -1, col = 0, pageRow = -1;
+    std::string frame;
+    explicit Pane(QWidget* w) : widget(w), page(new QGridLayout(w)), grid(page), parent(w) {
+        page->setContentsMargins(0, 0, 0, 0);
+    }
+    void enter(const std::string& box) {
+        if (box == frame) return;
+        if (!frame.empty()) grid = page, row = pageRow, col = 0, parent = widget;
+        frame = box;
+        if (frame.empty()) return;
+        auto* f = new QGroupBox(kit::qs(frame), widget);
+        page->addWidget(f, ++row, 0, 1, -1);
+        pageRow = row;
+        grid = new QGridLayout(f);
+        parent = f;
+        row = -1, col = 0;
+    }
+    void finish() { page->setRowStretch((frame.empty() ? row : pageRow) + 1, 1); }
+};
+} // namespace
+
 void RapidEntryWindow::build() {
+    // The invoice's fields and choices above, its amounts below, the
+    // company's list at the right.
     auto* panes = new QHBoxLayout;
     body()->addLayout(panes, 1);
-    auto* fields = new QWidget(this);
-    auto* pageGrid = new QGridLayout(fields);
-    pageGrid->setContentsMargins(0, 0, 0, 0);
-    panes->addWidget(fields, 1);
-    QGridLayout* grid = pageGrid;
-    int row = -1, col = 0, pageRow = -1;
-    std::string frameTitle;
-    QWidget* parent = fields;
+    auto* left = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    left->addLayout(top);
+    std::vector<std::unique_ptr<Pane>> part;
+    for (int i = 0; i < 3; ++i) part.push_back(std::make_unique<Pane>(new QWidget(this)));
+    top->addWidget(part[0]->widget);
+    top->addWidget(part[1]->widget, 1);
+    left->addWidget(part[2]->widget, 1);
+    panes->addLayout(left, 1);
     for (const EntryItem& it : decl_.items) {
-        if (it.box != frameTitle) {
-            if (!frameTitle.empty()) grid = pageGrid, row = pageRow, col = 0, parent = fields;
-            frameTitle = it.box;
-            if (!frameTitle.empty()) {
-                auto* frame = new QGroupBox(kit::qs(frameTitle), fields);
-                pageGrid->addWidget(frame, ++row, 0, 1, -1);
-                pageRow = row;
-                grid = new QGridLayout(frame);
-                parent = frame;
-                row = -1, col = 0;
-            }
-        }
+        Pane& p = *part[static_cast<std::size_t>(std::clamp(it.pane, 0, 2))];
+        p.enter(it.box);
         const FieldDesc* f = nullptr;
         if (it.kind != EntryItem::Kind::Save) {
             const int fi = layout_->fieldIndex(it.field);
@@ -164,25 +187,25 @@ void RapidEntryWindow::build() {
             f = &layout_->fields[static_cast<std::size_t>(fi)];
         }
         Bound b{f, it, Picture::parse(it.picture.empty() ? (f ? defaultPicture(*f) : "n1B") : it.picture), nullptr};
-        QWidget* w = makeItem(it, b, parent);
+        QWidget* w = makeItem(it, b, p.parent);
         w->setObjectName(kit::qs(it.field));
         if (!it.tip.empty()) w->setToolTip(kit::qs(it.tip)), w->setStatusTip(kit::qs(it.tip));
         b.widget = w;
         named_[it.field] = w;
         bound_.push_back(b);
-        if (it.beside && row >= 0) col += 2;
-        else ++row, col = 0;
+        if (it.beside && p.row >= 0) p.col += 2;
+        else ++p.row, p.col = 0;
         if (it.kind == EntryItem::Kind::Option || it.kind == EntryItem::Kind::Check) {
-            grid->addWidget(w, row, col, 1, 2);
+            p.grid->addWidget(w, p.row, p.col, 1, 2);
             continue;
         }
-        auto* prompt = new QLabel(kit::qs(it.prompt), parent);
+        auto* prompt = new QLabel(kit::qs(it.prompt), p.parent);
         prompt->setBuddy(w);
-        grid->addWidget(prompt, row, col);
-        if (const Lookup* l = lookupOf(it.field)) addLookupParts(*l, grid, row, col, parent);
-        else grid->addWidget(w, row, col + 1);
+        p.grid->addWidget(prompt, p.row, p.col);
+        if (const Lookup* l = lookupOf(it.field)) addLookupParts(*l, p.grid, p.row, p.col, p.parent);
+        else p.grid->addWidget(w, p.row, p.col + 1);
     }
-    pageGrid->setRowStretch(frameTitle.empty() ? row + 1 : pageRow + 1, 1);
+    for (auto& p : part) p->finish();
 
     // The company's sequence numbers beside the fields.
     auto* side = new QVBoxLayout;
@@ -334,6 +357,12 @@ bool RapidEntryWindow::eventFilter(QObject* o, QEvent* e) {
             why == Qt::ShortcutFocusReason) {
             const std::string name = nameOf(o);
             busy_ = true;
+            // Into a choice, the cursor goes to the chosen button, so that
+            // the arrows move the choice (Qt would return to the button
+            // that had the cursor last).
+            if (auto* r = qobject_cast<QRadioButton*>(o); r && r->group() && r->group()->checkedButton() &&
+                                                         r->group()->checkedButton() != r)
+                focusQuietly(name);
             if (takeAll()) apply(decl_.enter(name, why == Qt::BacktabFocusReason));
             busy_ = false;
         }

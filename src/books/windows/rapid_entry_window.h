@@ -34,6 +34,7 @@ struct EntryItem {
     bool beside = false; // on the row of the item before
     std::string box;     // a frame with this title around this and the next items naming it
     std::vector<std::string> options; // Option: the radio captions, values 1, 2, ...
+    int pane = 0; // 0 the fields at the top left, 1 the choices beside them, 2 the amounts below
 };
 
 struct RapidEntryDecl {

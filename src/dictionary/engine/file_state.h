@@ -15,6 +15,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/file.h"
+#include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
 
 namespace tolvera {
@@ -187,6 +188,9 @@ public:
     static std::uint64_t selectionId(int key, int equal, bool desc, int rangeField) {
         return walkId(key, equal, sql::Bound::None, desc, rangeField) + (std::uint64_t{1} << 40);
     }
+    static std::uint64_t outsideId(int key, int equal, int field) {
+        return walkId(key, equal, sql::Bound::None, false, field) + (std::uint64_t{2} << 40);
+    }
     static std::uint64_t dupId(int key) { return 100 + static_cast<std::uint64_t>(key); }
     static std::uint64_t highestId(int key) { return 200 + static_cast<std::uint64_t>(key); }
 
@@ -228,6 +232,12 @@ struct FileInstance::Cursor {
     int within = -1;
     int rangeField = -1;
     std::int64_t low = 0, high = 0;
+    // The order's next component after those is the field itself (an index
+    // of the program's own that serves the selection): the walk is a plain
+    // walk of the order from one end of the range, which ends at its other
+    // end (`rangeEnded`: the batch read last reached it).
+    bool ranged = false;
+    bool rangeEnded = false;
 
     // One query of a read: the first `equal` key components equal to the
     // anchor's, the next one (or the row) bounded by it as `bound` says.
@@ -256,6 +266,14 @@ struct FileInstance::Cursor {
         dir = 0;
         batch = engine::kFirstBatch;
         within = rangeField = -1;
+        ranged = rangeEnded = false;
+    }
+    // The range's walk begins at `low` going forward, at `high` going back.
+    void enterRange(const FieldDesc& f, int dir) {
+        if (!ranged || !(anchor == Anchor::Start || (anchor == Anchor::From && components == within))) return;
+        setInt(rec.data(), f, dir > 0 ? low : high);
+        anchor = Anchor::From;
+        components = within + 1;
     }
     // Ends a live statement; the anchor is the last record it handed out.
     void letGo() {

@@ -53,18 +53,30 @@ bool readInto(Storage& s, const Layout& l, sqlite3_stmt* st, void* buffer, std::
     return true;
 }
 
+// The least and the greatest value a whole-number field or date holds.
+std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f) {
+    switch (f.kind) {
+    case FieldKind::Byte: return {0, 255};
+    case FieldKind::Date: {
+        static const std::int64_t last = Date::fromYmd(9999, 12, 31)->dayNumber();
+        return {0, last};
+    }
+    default: return {INT32_MIN, INT32_MAX};
+    }
+}
+
 } // namespace
 
 void FileInstance::set(int key) {
-    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) key = -1;
+    if (key < 0 || key >= layout_.orders()) key = -1;
     key_ = key;
     cursor_->reset(Cursor::Anchor::Start);
 }
 
 void FileInstance::setFrom(int key, int components) {
-    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) { set(-1); return; }
+    if (key < 0 || key >= layout_.orders()) { set(-1); return; }
     key_ = key;
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    const int n = static_cast<int>(layout_.order(key).components.size());
     if (components < 0 || components > n) components = n;
     auto& c = *cursor_;
     c.reset(components == 0 ? Cursor::Anchor::Start : Cursor::Anchor::From);
@@ -82,6 +94,56 @@ void FileInstance::setWithin(int key, int components, int field, std::int64_t lo
     c.rangeField = field;
     c.low = low;
     c.high = high;
+    const KeyDesc& k = layout_.order(key_);
+    c.ranged = c.within < static_cast<int>(k.components.size()) && k.components[static_cast<std::size_t>(c.within)] == field;
+}
+
+bool FileInstance::inRange(sqlite3_stmt* st) const {
+    const auto& c = *cursor_;
+    sqlite3_value* v = sqlite3_column_value(st, c.rangeField);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t x = sqlite3_value_int64(v);
+        return x >= c.low && x <= c.high;
+    }
+    case SQLITE_FLOAT: { // no value of the field: read, so that it is refused
+        const double x = sqlite3_value_double(v);
+        return x >= static_cast<double>(c.low) && x <= static_cast<double>(c.high);
+    }
+    default: return false; // a text sorts after every number: past the range
+    }
+}
+
+bool FileInstance::endOfRange() {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    c.letGo();
+    // A record of those values whose field holds no value of its kind sorts
+    // outside every range: a walk of every record would meet it and stop.
+    int rc;
+    sqlite3_stmt* st = s.stmt(Storage::outsideId(key_, c.within, c.rangeField), [&] { return s.q.outside(key_, c.within, c.rangeField); }, rc);
+    std::string e;
+    if (st) {
+        sql::Use use(st);
+        int idx = bindKey(st, 1, layout_, key_, c.within, c.rec.data(), s.scratch);
+        const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
+        sqlite3_bind_int64(st, idx++, least);
+        sqlite3_bind_int64(st, idx, greatest);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ROW) {
+            s.record.resize(layout_.structSize);
+            std::int64_t r, v;
+            if (readRow(st, layout_, s.record.data(), r, v, e)) return false;
+        } else {
+            e = sql::errorText(s.db, rc);
+        }
+    } else {
+        e = sql::errorText(s.db, rc);
+    }
+    readFailed_ = true;
+    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), e));
+    return false;
 }
 
 void FileInstance::anchorAtBuffer() {
@@ -94,12 +156,12 @@ void FileInstance::anchorAtBuffer() {
 
 bool FileInstance::fetch(int key) {
     readFailed_ = false;
-    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) {
+    if (!usable() || !storage_->db || key < 0 || key >= layout_.orders()) {
         readFailed_ = true;
         return false;
     }
     Storage& s = *storage_;
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    const int n = static_cast<int>(layout_.order(key).components.size());
     int rc;
     sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
     key_ = key;
@@ -132,25 +194,9 @@ bool FileInstance::fetch(int key) {
     return false;
 }
 
-namespace {
-
-// The least and the greatest value a whole-number field or date holds.
-std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f) {
-    switch (f.kind) {
-    case FieldKind::Byte: return {0, 255};
-    case FieldKind::Date: {
-        static const std::int64_t last = Date::fromYmd(9999, 12, 31)->dayNumber();
-        return {0, last};
-    }
-    default: return {INT32_MIN, INT32_MAX};
-    }
-}
-
-} // namespace
-
 void FileInstance::planLevels(int dir) {
     auto& c = *cursor_;
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key_)].components.size());
+    const int n = static_cast<int>(layout_.order(key_).components.size());
     const bool fwd = dir > 0;
     const sql::Bound strict = fwd ? sql::Bound::Greater : sql::Bound::Less;
     // The queries, in order, that together read on from the anchor: first
@@ -178,7 +224,7 @@ int FileInstance::bindLevel(sqlite3_stmt* st, int equal, int bound) {
     const Cursor::Level lv{equal, static_cast<sql::Bound>(bound)};
     Storage& s = *storage_;
     const auto& c = *cursor_;
-    const KeyDesc& k = layout_.keys[static_cast<std::size_t>(key_)];
+    const KeyDesc& k = layout_.order(key_);
     const int n = static_cast<int>(k.components.size());
     const void* anchorRec = c.rec.data();
     int idx = 1;
@@ -191,7 +237,7 @@ int FileInstance::bindLevel(sqlite3_stmt* st, int equal, int bound) {
                 bindField(st, idx++, anchorRec, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(lv.equal)])], s.scratch);
         }
     }
-    if (c.rangeField >= 0) {
+    if (c.rangeField >= 0 && !c.ranged) {
         const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
         sqlite3_bind_int64(st, idx++, c.low);
         sqlite3_bind_int64(st, idx++, c.high);
@@ -233,6 +279,8 @@ bool FileInstance::fill(int dir) {
     c.settle(size);
     const bool fwd = dir > 0;
     c.misfit.clear();
+    c.rangeEnded = false;
+    c.enterRange(layout_.fields[static_cast<std::size_t>(std::max(c.rangeField, 0))], dir);
     planLevels(dir);
     const std::vector<Cursor::Level> todo = std::move(c.pending);
     c.pending.clear();
@@ -245,8 +293,9 @@ bool FileInstance::fill(int dir) {
     for (const Cursor::Level& lv : todo) {
         if (got >= want) break;
         int rc;
-        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd, c.rangeField),
-                                  [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd, c.rangeField); }, rc);
+        const int filter = c.ranged ? -1 : c.rangeField;
+        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd, filter),
+                                  [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd, filter); }, rc);
         if (!st) {
             errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
             return false;
@@ -255,6 +304,10 @@ bool FileInstance::fill(int dir) {
         const int idx = bindLevel(st, lv.equal, static_cast<int>(lv.bound));
         sqlite3_bind_int64(st, idx, static_cast<std::int64_t>(want - got));
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (c.ranged && !inRange(st)) {
+                c.rangeEnded = true;
+                break;
+            }
             if (!readRow(st, layout_, c.images.data() + got * size, c.rows[got], c.revs[got], c.misfit)) {
                 // The records before it are handed out; the next fill starts
                 // at it again and reports it.
@@ -265,12 +318,14 @@ bool FileInstance::fill(int dir) {
             }
             ++got;
         }
+        if (c.rangeEnded) break;
         if (rc != SQLITE_DONE) {
             errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
                             args(name(), sql::errorText(s.db, rc)));
             return false;
         }
     }
+    if (c.ranged && got < want) c.rangeEnded = true; // the order ended within the range
     c.dir = dir;
     c.n = got;
     c.pos = 0;
@@ -290,10 +345,13 @@ bool FileInstance::step(int dir) {
     }
     auto& c = *cursor_;
     if (c.live && c.liveDir == dir) return stepLive();
+    if (c.ranged && c.rangeEnded && c.dir == dir && c.pos >= c.n) return endOfRange();
     if ((c.dir != dir || c.pos >= c.n) && storage_->snapshotTx) {
         // Inside a snapshot of its own: one statement for the rest of the walk.
         c.settle(layout_.structSize);
-        if (c.rangeField >= 0 && c.anchor != Cursor::Anchor::After && c.anchor != Cursor::Anchor::AtOrAfter) {
+        c.rangeEnded = false;
+        c.enterRange(layout_.fields[static_cast<std::size_t>(std::max(c.rangeField, 0))], dir);
+        if (c.rangeField >= 0 && !c.ranged && c.anchor != Cursor::Anchor::After && c.anchor != Cursor::Anchor::AtOrAfter) {
             if (!startSelection(dir)) {
                 readFailed_ = true;
                 return false;
@@ -336,8 +394,9 @@ bool FileInstance::startLevel() {
     c.pending.erase(c.pending.begin());
     const bool desc = c.liveDir < 0;
     int rc;
-    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, c.rangeField, true),
-                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, c.rangeField, false); }, rc);
+    const int filter = c.ranged ? -1 : c.rangeField;
+    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true),
+                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false); }, rc);
     if (!st) {
         c.letGo();
         errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
@@ -368,6 +427,11 @@ bool FileInstance::stepLive() {
                 from = st;
             }
         }
+        if (rc == SQLITE_ROW && c.ranged && !inRange(from)) {
+            c.dir = c.liveDir;
+            c.rangeEnded = true;
+            return endOfRange();
+        }
         if (rc == SQLITE_ROW) {
             s.record.resize(size);
             std::int64_t r, v;
@@ -393,6 +457,11 @@ bool FileInstance::stepLive() {
                 if (startLevel()) continue;
                 readFailed_ = true;
                 return false;
+            }
+            if (c.ranged) {
+                c.dir = c.liveDir;
+                c.rangeEnded = true;
+                return endOfRange();
             }
             c.letGo(); // the end: the place stays at the last record read
             return false;

@@ -62,8 +62,43 @@ protected:
     }
     std::vector<std::string> texts() const { return sink.sink.texts(); }
 
+    // The controls in the order Tab goes through them, from the first.
+    static std::vector<std::string> chain(RapidEntryWindow* w, const char* first) {
+        std::vector<std::string> out;
+        QWidget* start = w->control(first);
+        QWidget* x = start;
+        for (int i = 0; i < 400; ++i) {
+            if ((x->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(x)) {
+                const std::string name = controlName(w, x);
+                if (!name.empty() && (out.empty() || out.back() != name)) out.push_back(name);
+            }
+            x = x->nextInFocusChain();
+            if (x == start) break;
+        }
+        return out;
+    }
+
     kit::BrowseWindow* browse = nullptr;
 };
+
+TEST_F(RapidEntryWindows, ControlsComeInTheirTabOrder) {
+    auto* u = startFrom<BrowseKUFPED, UnosKUFPED>();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(chain(u, "KU_PRE"),
+              std::vector<std::string>({"KU_PRE", "KU_RAJ_list", "KU_RAJ", "list", "KU_RED", "KU_TPF", "KU_DAO", "KU_VRS",
+                                        "KU_BRJ", "KU_VPR", "KU_DAD", "KU_JCI", "KU_DJC", "KU_DAP", "KU_DAU", "KU_DOB",
+                                        "KU_DOB_list", "KU_INP", "KU_IUP", "KU_IZN", "KU_IZP", "KU_UPO", "KU_UPN", "KU_IFB",
+                                        "KU_IRS", "KU_IDB", "W1_UPI", "KU_PRE_list", "KU_ICA", "KU_PRZ1", "KU_ZAT",
+                                        "KU_OST", "KU_AKC", "KU_PRV"}));
+    EXPECT_EQ(u->nameDisplay("KU_RAJ")->objectName(), "KU_RAJ_name");
+    auto* i = dynamic_cast<UnosKIFPED*>(openOnNewStation<BrowseKIFPED>()->start(0));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(chain(i, "KI_PRE"),
+              std::vector<std::string>({"KI_PRE", "KI_PRE_list", "KI_RAJ", "KI_RAJ_list", "KI_RED", "KI_TPF", "list",
+                                        "KI_BRJ", "KI_VPR", "KI_JCI", "KI_DJC", "KI_DAD", "KI_KUP", "KI_KUP_list", "KI_IZN",
+                                        "KI_IZP", "KI_IZI", "KI_OSP", "KI_OSN", "KI_IPO", "KI_IPN", "KI_IPD", "KI_IFB",
+                                        "KI_IRS", "KI_IDB", "W1_UPI"}));
+}
 
 TEST_F(RapidEntryWindows, AKufInvoiceTypedWithEnterAloneIsBookedAndTheNextOneReady) {
     addOptions(1, 1, 1);
@@ -384,6 +419,13 @@ TEST_F(RapidEntryWindows, AKifSeriesNumbersByTheOptionsAndChecksAsTheCursorGoes)
     EXPECT_EQ(rows[1]["KI_VRS"], "0");
     EXPECT_EQ(w->listModel()->rowCount(), 2);
     EXPECT_EQ(w->listModel()->index(w->list()->currentRowIndex(), 1).data().toString(), "42");
+    // The next invoice's type starts at 1, and the arrows move it from there
+    // (not from the third button, where the cursor was last).
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(at(w), "KI_TPF");
+    EXPECT_EQ(w->focusWidget(), w->control("KI_TPF")->findChildren<QRadioButton*>().at(0));
+    key(w, Qt::Key_Down);
+    EXPECT_EQ(option(w, "KI_TPF"), 2);
 }
 
 TEST_F(RapidEntryWindows, AnUnknownCodeOpensItsListAndAPickComesBackWithItsName) {
