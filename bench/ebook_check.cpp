@@ -16,10 +16,12 @@
 
 #include "base/text.h"
 #include "dictionary/error_manager.h"
+#include "office.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_check.h"
 #include "ebooks/ebooks.h"
+#include "support/suppliers.h"
 
 namespace fs = std::filesystem;
 using namespace tolvera;
@@ -30,16 +32,8 @@ constexpr int kRecords = 100000;
 constexpr int kSuppliers = 2000;
 constexpr int kCompany = 5;
 
-class QuietSink : public MessageSink {
-public:
-    Button show(const Message& m) override {
-        if (m.text != kEbookDone && ++others <= 5) std::fprintf(stderr, "message: %s\n", m.text.c_str());
-        return m.defaultButton;
-    }
-    int others = 0;
-};
+using office::QuietSink;
 
-std::string cp(const std::string& utf8) { return *toCp1250(utf8); }
 
 // A month of one company's incoming invoices, as an office keeps them:
 // suppliers with Bosnian names and seats, amounts of every size, a few
@@ -58,23 +52,7 @@ struct Book {
         st.PPO.insert();
         st.PPO.close();
 
-        const char* names[] = {"Čelik", "Šipad", "Žitoprerada", "Đurđevak", "Energoinvest", "Bosnalijek", "Ćevap"};
-        const char* seats[] = {"Sarajevo", "Žepče", "Banja Luka", "Brčko", "Tuzla", "Mostar", "Goražde"};
-        st.PKO.open();
-        {
-            Transaction t(st.PKO);
-            for (int s = 1; s <= kSuppliers; ++s) {
-                st.PKO.clear();
-                st.PKO.U3_SPA = s;
-                st.PKO.U3_NPA = cp(std::string(names[s % 7]) + " " + std::to_string(s) + " d.o.o.");
-                st.PKO.U3_MPA = cp(seats[s % 7]);
-                st.PKO.U3_POB = std::to_string(200000000000LL + s);
-                st.PKO.U3_MBR = std::to_string(4200000000000LL + s);
-                st.PKO.insert();
-            }
-            t.commit();
-        }
-        st.PKO.close();
+        bench::addSuppliers(st, kSuppliers);
 
         st.KU.open();
         std::mt19937 rng(42);

@@ -1,217 +1,150 @@
-// The VAT return of a company with 2*10^5 KUF records in a book of 10^6,
-// beside a raw SQLite read of the same rows. Goal: computation / raw <= 2.
+// The VAT return of March 2022 on the office's books (office.h), beside the
+// best SQL of the same selection on the same files (the company's KIF
+// records dated in the month, its KUF records received in the month, the
+// responsible person), in the two forms of Limit below.
 //
-// The book is built once into TOLVERA_BENCH_DIR (default: a folder in the
-// temporary directory) and reused by later runs.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <memory>
-
-#include "dictionary/error_manager.h"
-#include "dictionary/record_access.h"
-#include "dictionary/sqlite_db.h"
-#include "dictionary/station.h"
+// The KUF side is selected by the date of receipt: the month of a company
+// with 10^4 KUF records and of one with 10^6 should cost about the same.
+#include "office.h"
+#include "side_by_side.h"
 #include "vat/vat_return.h"
-
-using namespace tolvera;
 
 namespace {
 
-constexpr int kRecords = 1'000'000;
-constexpr int kCompanies = 5;
-constexpr int kCompany = 3; // the company whose return is computed: 2*10^5 records
+using namespace tolvera;
 
-class QuietSink : public MessageSink {
+// What the window holds open while it computes.
+struct Window {
+    Station st{office::books()};
+    Window() {
+        st.KI.open();
+        st.KU.open();
+        st.KON2.open();
+        st.PDV.open();
+        st.PPO.open();
+        st.REG2.open();
+    }
+};
+
+// Every value of a result row out of SQLite, as the VAT return must check
+// each; returns the sum of the whole numbers, so nothing is left unread.
+std::int64_t touchRow(sqlite3_stmt* s) {
+    std::int64_t sum = 0;
+    const int n = sqlite3_column_count(s);
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value* v = sqlite3_column_value(s, i);
+        sum += sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) : sqlite3_value_bytes(v);
+    }
+    return sum;
+}
+
+// The limit, in two forms. `rows`: the same records as the return takes
+// (the company's KIF dated in the month, its KUF received in it), each with
+// every value stepped out of SQLite, the sums made as they come: what the
+// return must do at least, since it checks every value it reads. Otherwise
+// SQLite's own sums over the same selection, which read only the summed
+// columns and check nothing.
+class Limit {
 public:
-    Button show(const Message& m) override {
-        std::cerr << m.title << ": " << m.text << "\n";
-        return m.defaultButton;
-    }
-};
-
-std::filesystem::path benchDir() {
-    if (const char* d = std::getenv("TOLVERA_BENCH_DIR")) return d;
-    return std::filesystem::temp_directory_path() / "tolvera-bench-vat";
-}
-
-Date day(int n) {
-    static const std::int32_t first = Date::fromYmd(2010, 1, 1)->dayNumber();
-    return Date::fromDayNumber(first + n);
-}
-
-// Two years of invoices, entered in the order they come in, the five
-// companies' records interleaved; each is received 0 to 20 days after its date.
-void build(Station& st) {
-    std::cerr << "building " << kRecords << " KUF records in " << benchDir() << " ...\n";
-    Transaction t(st.KU);
-    if (!t.active()) std::abort();
-    const int perCompany = kRecords / kCompanies;
-    for (int i = 0; i < perCompany; ++i) {
-        for (int c = 1; c <= kCompanies; ++c) {
-            st.KU.clear();
-            st.KU.KU_PRE = c;
-            st.KU.KU_RED = i + 1;
-            st.KU.KU_RAJ = i % 3;
-            st.KU.KU_TPF = 1;
-            st.KU.KU_VRS = static_cast<std::uint8_t>(i % 7 == 0 ? 2 : 1);
-            st.KU.KU_BRJ = "F-" + std::to_string(i);
-            const int dad = std::max(0, static_cast<int>(static_cast<long long>(i) * 730 / perCompany) + i % 5 - 2);
-            st.KU.KU_DAD = day(dad);
-            st.KU.KU_DAO = day(dad + 1);
-            st.KU.KU_DAP = day(dad + i % 21);
-            st.KU.KU_DOB = (i * 31 + c) % 1000;
-            const std::int64_t base = 10000 + (i + c) % 997 * 37;
-            st.KU.KU_INP = Decimal::fromCents(base);
-            st.KU.KU_IZN = Decimal::fromCents(base * 117 / 100);
-            st.KU.KU_IUP = Decimal::fromCents(base * 17 / 100);
-            st.KU.KU_UPO = st.KU.KU_IUP;
-            st.KU.KU_UPN = Decimal::fromCents(i % 5);
-            if (!st.KU.insert()) std::abort();
+    explicit Limit(bool rows) : db_("KUFPED"), rows_(rows) {
+        const auto dir = office::books();
+        sql::exec(db_.get(), ("ATTACH '" + (dir / "KIFPED.sqlite").string() + "' AS kif").c_str());
+        sql::exec(db_.get(), ("ATTACH '" + (dir / "KONROB.sqlite").string() + "' AS kon").c_str());
+        const std::string kifWhere = " FROM kif.KIFPED WHERE KI_PRE = ?1 AND KI_DAD BETWEEN ?2 AND ?3";
+        const std::string kufWhere = " FROM KUFPED WHERE KU_PRE = ?1 AND KU_DAP BETWEEN ?2 AND ?3";
+        if (rows) {
+            kif_ = db_.prepare("SELECT *" + kifWhere);
+            kuf_ = db_.prepare("SELECT *" + kufWhere);
+        } else {
+            kif_ = db_.prepare("SELECT count(*), sum(KI_IZI), sum(KI_OSP), sum(KI_OSN), sum(KI_IPO), sum(KI_IPN), sum(KI_IPD),"
+                               " sum(KI_IFB), sum(KI_IRS), sum(KI_IDB)" + kifWhere);
+            kuf_ = db_.prepare("SELECT count(*), sum(KU_INP), sum(KU_IUP), sum(KU_UPN), sum(iif(KU_VRS = 2, KU_INP, 0)),"
+                               " sum(iif(KU_VRS = 2, KU_IUP, 0))" + kufWhere);
         }
+        person_ = db_.prepare("SELECT * FROM kon.KONROB WHERE KON_PRE = ?1");
     }
-    if (!t.commit()) std::abort();
-}
-
-struct Book {
-    QuietSink sink;
-    std::unique_ptr<Station> st;
-    sqlite3* raw = nullptr;
-    sqlite3_stmt* rawSelect = nullptr;
-    VatReturnRequest req{kCompany, 1, *Date::fromYmd(2010, 6, 1), *Date::fromYmd(2010, 6, 30)};
-
-    Book() {
-        errors().setSink(&sink);
-        std::filesystem::create_directories(benchDir());
-        st = std::make_unique<Station>(benchDir());
-        st->KU.open();
-        st->KI.open();
-        st->KON2.open();
-        st->PDV.open();
-        if (st->KU.records() != kRecords) {
-            st->KU.close();
-            st.reset();
-            std::filesystem::remove(benchDir() / "KUFPED.sqlite");
-            st = std::make_unique<Station>(benchDir());
-            st->KU.open();
-            st->KI.open();
-            st->KON2.open();
-            st->PDV.open();
-            build(*st);
-        }
-        // The raw read: one statement over the company's rows in the same
-        // key order, every column taken out of SQLite.
-        if (sqlite3_open_v2((benchDir() / "KUFPED.sqlite").string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            std::abort();
-        sql::registerCollation(raw);
-        sql::LayoutSql q(KUFPED::layout());
-        std::string s = "SELECT " + q.selectList() + " FROM " + q.table() +
-                        " WHERE \"KU_PRE\" = ?1 ORDER BY \"KU_PRE\", \"KU_DAD\", \"KU_RED\", \"_row\"";
-        if (sqlite3_prepare_v2(raw, s.c_str(), -1, &rawSelect, nullptr) != SQLITE_OK) {
-            std::cerr << sqlite3_errmsg(raw) << "\n";
-            std::abort();
-        }
+    ~Limit() {
+        for (auto* s : {kif_, kuf_, person_}) sqlite3_finalize(s);
     }
-    ~Book() {
-        sqlite3_finalize(rawSelect);
-        sqlite3_close(raw);
-    }
-
-    // Every column of every row of the company; returns the rows read.
-    std::int64_t rawRead() {
-        sqlite3_reset(rawSelect);
-        sqlite3_bind_int(rawSelect, 1, kCompany);
-        const auto& fields = KUFPED::layout().fields;
-        std::int64_t n = 0, sum = 0;
-        while (sqlite3_step(rawSelect) == SQLITE_ROW) {
-            int c = 0;
-            for (const FieldDesc& f : fields) {
-                if (isText(f)) {
-                    const unsigned char* t = sqlite3_column_text(rawSelect, c);
-                    sum += sqlite3_column_bytes(rawSelect, c) + (t ? t[0] : 0);
+    // Returns the records taken, as the window's counter shows them.
+    std::int64_t run(std::int32_t company, std::int64_t& sum) {
+        std::int64_t taken = 0;
+        for (auto* s : {kif_, kuf_}) {
+            sqlite3_bind_int(s, 1, company);
+            sqlite3_bind_int(s, 2, office::measuredFrom().dayNumber());
+            sqlite3_bind_int(s, 3, office::measuredTo().dayNumber());
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                if (rows_) {
+                    ++taken;
+                    sum += touchRow(s);
                 } else {
-                    sum += sqlite3_column_int64(rawSelect, c);
+                    taken += sqlite3_column_int64(s, 0);
+                    sum += touchRow(s);
                 }
-                ++c;
             }
-            sum += sqlite3_column_int64(rawSelect, c) + sqlite3_column_int64(rawSelect, c + 1); // _row, _rev
-            ++n;
+            sqlite3_reset(s);
+            if (rc != SQLITE_DONE) return -1;
         }
-        benchmark::DoNotOptimize(sum);
-        return n;
+        sqlite3_bind_int(person_, 1, company);
+        if (sqlite3_step(person_) == SQLITE_ROW) sum += touchRow(person_);
+        sqlite3_reset(person_);
+        return taken;
     }
 
-    std::int32_t vatReturn() {
-        VatComputation c = computeVatReturn(*st, req);
-        if (!c.ok()) std::abort();
-        benchmark::DoNotOptimize(c.record.PDV_ULP);
-        return c.counter;
-    }
+private:
+    office::RawDb db_;
+    bool rows_;
+    sqlite3_stmt *kif_ = nullptr, *kuf_ = nullptr, *person_ = nullptr;
 };
-
-Book& book() {
-    static Book b;
-    return b;
-}
-
-void BM_RawRead(benchmark::State& state) {
-    Book& b = book();
-    std::int64_t rows = 0;
-    for (auto _ : state) rows = b.rawRead();
-    state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_VatReturn(benchmark::State& state) {
-    Book& b = book();
-    std::int32_t taken = 0;
-    for (auto _ : state) taken = b.vatReturn();
-    state.counters["taken"] = taken;
+    const std::int32_t company = static_cast<std::int32_t>(state.range(0));
+    const bool rows = state.range(1) == 1;
+    Window w;
+    Limit limit(rows);
+    const VatReturnRequest req{company, 1, office::measuredFrom(), office::measuredTo()};
+    std::int64_t real = 0, best = 0, sum = 0;
+    const auto& shape = office::kCompanies[static_cast<std::size_t>(company - 11)];
+    bench::sideBySide(
+        state,
+        "VAT return of March 2022, company of " + std::to_string(shape.kuf) + " KUF and " + std::to_string(shape.kif) +
+            " KIF records, vs " + (rows ? "every value of the rows" : "SQLite's sums"),
+        [&] {
+            VatComputation c = computeVatReturn(w.st, req);
+            real = c.counter;
+            benchmark::DoNotOptimize(c.record.PDV_ULP);
+            return c.ok();
+        },
+        [&] {
+            best = limit.run(company, sum);
+            return best >= 0;
+        });
+    benchmark::DoNotOptimize(sum);
+    if (real != best) state.SkipWithError("the return and the limit took different numbers of records");
+    state.counters["records"] = static_cast<double>(real);
 }
-BENCHMARK(BM_VatReturn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The whole run as the window does it: into PDVPRV, with the counter.
-void BM_VatReturnIntoTable(benchmark::State& state) {
-    Book& b = book();
-    for (auto _ : state) {
-        resetMemoryTables();
-        std::int32_t last = 0;
-        VatReturnResult r = runVatReturn(*b.st, b.req, [&](std::int32_t n) { last = n; return true; });
-        if (r.outcome != VatOutcome::Added) std::abort();
-        benchmark::DoNotOptimize(last);
-    }
-}
-BENCHMARK(BM_VatReturnIntoTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-template <class F>
-double bestOf(int n, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+BENCHMARK(BM_VatReturn)
+    ->ArgsProduct({{office::kSmall, office::kMiddle, office::kLarge}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    office::books();
     benchmark::RunSpecifiedBenchmarks();
-    Book& b = book();
-    const double raw = bestOf(7, [&] { b.rawRead(); });
-    const double vat = bestOf(7, [&] { b.vatReturn(); });
-    std::printf("\nKUF rows of the company: %lld of %d; best of 7: raw read %.1f ms, VAT return %.1f ms; "
-                "computation/raw = %.2f (goal <= 2)\n",
-                static_cast<long long>(b.rawRead()), kRecords, raw * 1e3, vat * 1e3, vat / raw);
+    bench::printSummary();
+    const auto& all = bench::compared();
+    const bench::Compared *small = nullptr, *large = nullptr;
+    for (const auto& c : all) {
+        if (c.what.find("every value") == std::string::npos) continue;
+        if (c.what.find("of 10000 KUF") != std::string::npos) small = &c;
+        if (c.what.find("of 1000000 KUF") != std::string::npos) large = &c;
+    }
+    if (small && large) std::printf("VAT return: the large company's month / the small one's = %.2f\n", large->realMs / small->realMs);
     benchmark::Shutdown();
     return 0;
 }

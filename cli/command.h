@@ -1,5 +1,7 @@
 #pragma once
 // tolvera-cli commands register themselves here, one file each.
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,13 +11,23 @@ struct Command {
     std::string name;   // "import"
     std::string usage;  // "import LABEL FILE.csv"
     std::string help;   // a few lines
-    int (*run)(const std::vector<std::string>& args); // args after the command name; returns the exit code
+    std::function<int(const std::vector<std::string>& args)> run; // args after the command name; returns the exit code
 };
 
 std::vector<Command>& commands();
 
 struct Register {
     explicit Register(Command c) { commands().push_back(std::move(c)); }
+};
+
+// A command that this build leaves out (it lacks a library the command
+// needs): it stays listed and says why it cannot run, exit code 2.
+struct LeftOut : Register {
+    LeftOut(std::string name, std::string usage, std::string help, std::string why)
+        : Register({name, std::move(usage), std::move(help), [name, why](const std::vector<std::string>&) {
+                        std::cerr << "tolvera-cli " << name << ": " << why << "\n";
+                        return 2;
+                    }}) {}
 };
 
 } // namespace tolvera::cli

@@ -22,6 +22,7 @@
 
 #include "base/text.h"
 #include "dictionary/station.h"
+#include "support/suppliers.h"
 
 extern char** environ;
 
@@ -51,22 +52,7 @@ struct Books {
             st.PPO.insert();
         }
         st.PPO.close();
-        const char* names[] = {"Čelik", "Šipad", "Žitoprerada", "Đurđevak", "Energoinvest", "Bosnalijek"};
-        st.PKO.open();
-        {
-            Transaction t(st.PKO);
-            for (int s = 1; s <= kSuppliers; ++s) {
-                st.PKO.clear();
-                st.PKO.U3_SPA = s;
-                st.PKO.U3_NPA = *toCp1250(std::string(names[s % 6]) + " " + std::to_string(s) + " d.o.o.");
-                st.PKO.U3_MPA = *toCp1250(s % 2 ? "Žepče" : "Banja Luka");
-                st.PKO.U3_POB = std::to_string(200000000000LL + s);
-                st.PKO.U3_MBR = std::to_string(4200000000000LL + s);
-                st.PKO.insert();
-            }
-            t.commit();
-        }
-        st.PKO.close();
+        bench::addSuppliers(st, kSuppliers);
         st.KU.open();
         std::mt19937 rng(7);
         const Date first = *Date::fromYmd(2012, 3, 1);

@@ -11,6 +11,8 @@
 
 #include "dictionary/layout.h"
 
+struct sqlite3_stmt;
+
 namespace tolvera {
 
 class StationBase;
@@ -67,6 +69,14 @@ public:
     // components of the key (-1: all): next() gives the first record at or
     // after them, previous() the last at or before them.
     void setFrom(int key, int components = -1);
+    // As setFrom, but the walk stays within the buffer's values of the first
+    // `components` components (next() ends after the last record holding
+    // them) and takes only the records whose field `field` (a whole number
+    // or date, by its index in the layout) lies between `low` and `high`,
+    // both included. The database makes the selection, through an index of
+    // the program's own where the layout has one, so the walk costs what
+    // the records it takes cost.
+    void setWithin(int key, int components, int field, std::int64_t low, std::int64_t high);
     // Reads the following / preceding record into the buffer; false at the
     // end of the file or on an error (after its message). At the end the
     // place stays at the last record read. Records are read ahead in small
@@ -151,6 +161,13 @@ private:
     void openText();
     bool step(int dir);              // next() / previous()
     bool fill(int dir);              // reads the following batch
+    void planLevels(int dir);        // the queries that read on from the place
+    int bindLevel(sqlite3_stmt* st, int equal, int bound); // binds one of them; returns the next index
+    bool startLevel();               // binds the next query of a live walk
+    bool startSelection(int dir);    // binds the selection of a walk of setWithin
+    bool inRange(sqlite3_stmt* st) const; // the row's field in the range of setWithin
+    bool endOfRange();               // false at the end of a range; a misfit outside it reported
+    bool stepLive();                 // next() / previous() of a live walk
     void anchorAtBuffer();           // the buffer's record becomes the place in key order
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)
     int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
@@ -223,9 +240,24 @@ public:
     bool fetch(Key<R> k) { return FileInstance::fetch(k.index); }
     void set(Key<R> k) { FileInstance::set(k.index); }
     void setFrom(Key<R> k, int components = -1) { FileInstance::setFrom(k.index, components); }
+    // setWithin by a date of the record: `st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, from, to)`.
+    void setWithin(Key<R> k, int components, Date R::*field, Date low, Date high) {
+        FileInstance::setWithin(k.index, components, fieldOf(field), low.dayNumber(), high.dayNumber());
+    }
+    // The index in the layout of a member of the record.
+    template <class M>
+    static int fieldOf(M R::*member) {
+        static const R probe{};
+        const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*member)) - reinterpret_cast<const char*>(&probe));
+        const auto& fields = R::layout().fields;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].offset == offset) return static_cast<int>(i);
+        return -1;
+    }
     using FileInstance::fetch;
     using FileInstance::set;
     using FileInstance::setFrom;
+    using FileInstance::setWithin;
 };
 
 // One link of the dictionary: parent field = child field, found through the

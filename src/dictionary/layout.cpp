@@ -50,7 +50,8 @@ int Layout::recordBytes() const {
     return n;
 }
 
-void addKey(Layout& l, std::string name, std::initializer_list<std::string_view> components, KeyFlag flag) {
+namespace {
+KeyDesc describe(const Layout& l, std::string name, std::initializer_list<std::string_view> components) {
     KeyDesc k;
     k.written = l.prefix + ":" + name;
     k.name = std::move(name);
@@ -59,9 +60,19 @@ void addKey(Layout& l, std::string name, std::initializer_list<std::string_view>
         if (i < 0) throw std::logic_error(l.label + ": key " + k.name + " names unknown field " + std::string(c));
         k.components.push_back(i);
     }
+    return k;
+}
+} // namespace
+
+void addKey(Layout& l, std::string name, std::initializer_list<std::string_view> components, KeyFlag flag) {
+    KeyDesc k = describe(l, std::move(name), components);
     k.primary = flag != KeyFlag::None;
     k.autoNumber = flag == KeyFlag::PrimaryAutoNumber;
     l.keys.push_back(std::move(k));
+}
+
+void addIndex(Layout& l, std::string name, std::initializer_list<std::string_view> components) {
+    l.indexes.push_back(describe(l, std::move(name), components));
 }
 
 } // namespace tolvera

@@ -45,6 +45,12 @@ struct Layout {
     std::string fileName; // text files: the name inside the e-book folder ("Kifispor.txt")
     std::vector<FieldDesc> fields;
     std::vector<KeyDesc> keys;
+    // Indexes of the program's own beside the keys, for a selection by a
+    // field that no key holds (the KUF's date of receipt). The structure
+    // check knows them as it knows the keys, but a file that lacks one (made
+    // by an earlier version or by another program) has no other structure:
+    // the index is built when the file is opened, without a message.
+    std::vector<KeyDesc> indexes;
     std::size_t structSize = 0;
     void (*clear)(void* record) = nullptr;
 
@@ -53,15 +59,22 @@ struct Layout {
     // "KeyKUKPRED" or "KU:KeyKUKPRED"; -1 when unknown.
     int keyIndex(std::string_view name) const;
     int primaryKey() const;
+    // The orders a file can be walked in: its keys, then its own indexes.
+    int orders() const { return static_cast<int>(keys.size() + indexes.size()); }
+    const KeyDesc& order(int i) const {
+        const auto k = static_cast<std::size_t>(i);
+        return k < keys.size() ? keys[k] : indexes[k - keys.size()];
+    }
     // The record's size as the layouts count it (sum of the field widths).
     int recordBytes() const;
 };
 
-// A key of record type R, by its place in R's layout.
+// A key of record type R, by its place in R's layout (an index of the
+// layout's own follows the keys: it can be walked as a key).
 template <class R>
 struct Key {
     int index;
-    const KeyDesc& desc() const { return R::layout().keys[static_cast<std::size_t>(index)]; }
+    const KeyDesc& desc() const { return R::layout().order(index); }
 };
 
 namespace detail {
@@ -104,6 +117,7 @@ public:
     }
 
     LayoutBuilder& key(std::string name, std::initializer_list<std::string_view> components, KeyFlag flag = KeyFlag::None);
+    LayoutBuilder& index(std::string name, std::initializer_list<std::string_view> components);
 
     Layout build() { return std::move(l_); }
 
@@ -113,10 +127,17 @@ private:
 
 // Declared here, defined once in layout.cpp for the shared part.
 void addKey(Layout& l, std::string name, std::initializer_list<std::string_view> components, KeyFlag flag);
+void addIndex(Layout& l, std::string name, std::initializer_list<std::string_view> components);
 
 template <class R>
 LayoutBuilder<R>& LayoutBuilder<R>::key(std::string name, std::initializer_list<std::string_view> components, KeyFlag flag) {
     addKey(l_, std::move(name), components, flag);
+    return *this;
+}
+
+template <class R>
+LayoutBuilder<R>& LayoutBuilder<R>::index(std::string name, std::initializer_list<std::string_view> components) {
+    addIndex(l_, std::move(name), components);
     return *this;
 }
 

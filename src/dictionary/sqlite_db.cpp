@@ -98,6 +98,15 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::createIndexes() cons
     return v;
 }
 
+std::vector<std::pair<std::string, std::string>> LayoutSql::createOwnIndexes() const {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const auto& k : l_->indexes) {
+        std::string name = l_->label + "_" + k.name;
+        v.emplace_back(name, "CREATE INDEX " + quoted(name) + " ON " + table_ + " (" + keyColumns(*l_, k, "", true) + ")");
+    }
+    return v;
+}
+
 std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
     std::vector<std::pair<std::string, std::string>> v;
     v.emplace_back("_row", "INTEGER");
@@ -106,8 +115,8 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
     return v;
 }
 
-std::string LayoutSql::walk(int key, int equal, Bound b, bool descending) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited) const {
+    const KeyDesc& k = l_->order(key);
     const int n = static_cast<int>(k.components.size());
     auto col = [&](int i) { return i < n ? quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) : std::string("\"_row\""); };
     std::string where;
@@ -120,17 +129,54 @@ std::string LayoutSql::walk(int key, int equal, Bound b, bool descending) const 
         static const char* ops[] = {"", " > ?", " >= ?", " < ?", " <= ?"};
         where += col(equal) + ops[static_cast<int>(b)];
     }
+    if (rangeField >= 0) {
+        if (!where.empty()) where += " AND ";
+        const std::string f = quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+        where += "(" + f + " BETWEEN ? AND ? OR " + f + " < ? OR " + f + " > ?)";
+    }
     bool desc = b == Bound::Less || b == Bound::LessEq || (b == Bound::None && descending);
     std::string s = "SELECT " + select_ + " FROM " + table_;
     if (!where.empty()) s += " WHERE " + where;
-    s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "") + (desc ? ", \"_row\" DESC" : ", \"_row\"") + " LIMIT ?";
+    s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "") + (desc ? ", \"_row\" DESC" : ", \"_row\"");
+    if (limited) s += " LIMIT ?";
     return s;
 }
 
-std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->keys[static_cast<std::size_t>(key)].components.size()), Bound::None); }
+std::string LayoutSql::selection(int key, int equal, bool descending, int rangeField) const {
+    const KeyDesc& k = l_->order(key);
+    std::string cols, where;
+    for (std::size_t i = 0; i < k.components.size(); ++i)
+        cols += quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + ", ";
+    cols += "\"_row\"";
+    for (int i = 0; i < equal; ++i)
+        where += quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) + " = ?" +
+                 std::to_string(i + 1) + " AND ";
+    const std::string f = quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+    auto part = [&](const std::string& cond) { return "SELECT " + cols + " FROM " + table_ + " WHERE " + where + cond; };
+    const std::string p = std::to_string(equal + 1), q = std::to_string(equal + 2), lo = std::to_string(equal + 3),
+                      hi = std::to_string(equal + 4);
+    std::string s = part(f + " BETWEEN ?" + p + " AND ?" + q) + " UNION ALL " + part(f + " < ?" + lo) + " UNION ALL " +
+                    part(f + " > ?" + hi) + " ORDER BY ";
+    for (std::size_t i = 0; i <= k.components.size(); ++i)
+        s += (i ? ", " : "") + std::to_string(i + 1) + (descending ? " DESC" : "");
+    return s;
+}
+
+std::string LayoutSql::outside(int key, int equal, int rangeField) const {
+    const KeyDesc& k = l_->order(key);
+    std::string where;
+    for (int i = 0; i < equal; ++i)
+        where += quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) + " = ?" +
+                 std::to_string(i + 1) + " AND ";
+    const std::string f = quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+    auto part = [&](const std::string& cond) { return "SELECT " + select_ + " FROM " + table_ + " WHERE " + where + cond; };
+    return part(f + " < ?" + std::to_string(equal + 1)) + " UNION ALL " + part(f + " > ?" + std::to_string(equal + 2)) + " LIMIT 1";
+}
+
+std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->order(key).components.size()), Bound::None); }
 
 std::string LayoutSql::duplicate(int key) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     std::string s = "SELECT 1 FROM " + table_ + " WHERE ";
     for (std::size_t i = 0; i < k.components.size(); ++i)
         s += quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + " = ? AND ";
@@ -138,7 +184,7 @@ std::string LayoutSql::duplicate(int key) const {
 }
 
 std::string LayoutSql::highest(int key) const {
-    const KeyDesc& k = l_->keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l_->order(key);
     std::string c = quoted(l_->fields[static_cast<std::size_t>(k.components[0])].name);
     return "SELECT " + c + " FROM " + table_ + " ORDER BY " + c + " DESC LIMIT 1";
 }

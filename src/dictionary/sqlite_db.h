@@ -81,6 +81,8 @@ public:
     std::string createTable() const;
     // Name and CREATE INDEX text of each key, in key order.
     std::vector<std::pair<std::string, std::string>> createIndexes() const;
+    // The same for the layout's indexes of its own (Layout::indexes).
+    std::vector<std::pair<std::string, std::string>> createOwnIndexes() const;
     // Expected (name, declared type) of the table's columns, ours included.
     std::vector<std::pair<std::string, std::string>> columns() const;
 
@@ -99,7 +101,25 @@ public:
     // components) relates to its bound value as `b` says; in key order
     // (descending for Less/LessEq, and for None when `descending`). Binds: the
     // equal values, then the bound value if any, then LIMIT.
-    std::string walk(int key, int equal, Bound b, bool descending = false) const;
+    // With `rangeField` (a field index) only the records whose field lies
+    // between two values (both included), or outside what the field can
+    // hold (two more values: its least and its greatest), are selected, by
+    // the database; the four are bound after the bound value. Without
+    // `limited` there is no LIMIT: the statement is stepped for as long as
+    // the walk goes on.
+    std::string walk(int key, int equal, Bound b, bool descending = false, int rangeField = -1, bool limited = true) const;
+    // The key values and row of the records whose first `equal` components
+    // of `key` equal ?1.. and whose field `rangeField` lies between the next
+    // two values or outside what the field holds (the two after those), in
+    // key order: each part a range of an index that begins with those
+    // components and the field, so that only the records taken are read
+    // and none of the file's data pages, which are then read one record at
+    // a time (byRow) as the walk goes on.
+    std::string selection(int key, int equal, bool descending, int rangeField) const;
+    // The first record whose first `equal` components of `key` equal ?1..
+    // and whose field `rangeField` is below the next value or above the one
+    // after it: outside what the field holds.
+    std::string outside(int key, int equal, int rangeField) const;
     // The first record whose key equals all components (bound in order).
     std::string fetch(int key) const;
     // Whether another record than the given row (bound last) holds the key's values.

@@ -26,7 +26,7 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO);
-    RunWarnings warnings(result, kifFormat(), "KIF-a");
+    RunWarnings warnings(result, kifFormat(), "KIF-a", p.keepLineOrigins);
     warnings.header(run);
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ki);

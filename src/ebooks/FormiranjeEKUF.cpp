@@ -27,7 +27,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO);
-    RunWarnings warnings(result, kufFormat(), "KUF-a");
+    RunWarnings warnings(result, kufFormat(), "KUF-a", p.keepLineOrigins);
     warnings.header(run);
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
@@ -37,13 +37,11 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     }
     ku.clear();
     ku.KU_PRE = run.company;
-    // The company only: sequence numbers below 0 are in the period too, as
-    // they are in the VAT return.
-    ku.setFrom(KUFPED::KeyKUKPRED, 1);
+    // The company's records received in the period, whatever the invoices'
+    // own dates, by sequence number (those below 0 too, as in the VAT
+    // return); the database selects them, as no key holds the receipt date.
+    ku.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, run.from, run.to);
     while (ku.next()) {
-        if (ku.KU_PRE != run.company) break;
-        // Selected by the date of receipt, whatever the invoice's own date.
-        if (ku.KU_DAP < run.from || ku.KU_DAP > run.to) continue;
 
         const bool declaration = ku.KU_TPF == 4;
         if (declaration && ku.KU_JCI.empty())

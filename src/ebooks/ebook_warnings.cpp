@@ -19,8 +19,8 @@ std::uint8_t partnerFaults(std::string_view name, std::string_view seat, std::st
     return f;
 }
 
-RunWarnings::RunWarnings(EbookResult& result, const EbookFormat& format, const char* book)
-    : result_(result), format_(format), book_(book) {}
+RunWarnings::RunWarnings(EbookResult& result, const EbookFormat& format, const char* book, bool keepLines)
+    : result_(result), format_(format), book_(book), keepLines_(keepLines) {}
 
 void RunWarnings::record(const char* text, std::int32_t red, std::uint32_t fields) {
     warn(text, red, book_);
@@ -78,7 +78,7 @@ void RunWarnings::line(std::int32_t red, int type, bool declaration, std::string
 }
 
 void RunWarnings::written(std::int32_t red) {
-    result_.lines.push_back(EbookLineOrigin{red, pending_});
+    if (keepLines_) result_.lines.push_back(EbookLineOrigin{red, pending_});
     pending_ = 0;
 }
 

@@ -35,8 +35,9 @@ constexpr std::uint32_t kWholeLine = ~0u;
 
 class RunWarnings {
 public:
-    // `format` is the book's; `book` is "KIF-a" or "KUF-a".
-    RunWarnings(EbookResult& result, const EbookFormat& format, const char* book);
+    // `format` is the book's; `book` is "KIF-a" or "KUF-a". `keepLines`:
+    // result.lines gets an origin per line written.
+    RunWarnings(EbookResult& result, const EbookFormat& format, const char* book, bool keepLines = true);
 
     const EbookFormat& format() const { return format_; }
 
@@ -66,6 +67,7 @@ private:
     EbookResult& result_;
     const EbookFormat& format_;
     const char* book_;
+    bool keepLines_;
     std::uint32_t pending_ = 0;
 };
 

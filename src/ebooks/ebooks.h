@@ -34,6 +34,9 @@ struct EbookParams {
     std::function<void(std::int32_t)> onLine;
     // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
     std::function<void(const std::string&)> onTime;
+    // Keep, per invoice line, what the check of the written file needs
+    // (EbookResult::lines); a run whose lines go elsewhere needs none.
+    bool keepLineOrigins = true;
     // The clock of the header; empty means localDateTime().
     std::function<EbookClock()> clock;
     // How long a run waits for another run of the same book (in this or

@@ -304,7 +304,12 @@ void BookPages::totals(PageBuilder& b, double top) const {
 
 report::Collected collectBookPages(Station& st, BookPrintout b, const PrintoutSettings& s, report::RunControl* control) {
     report::Collected out;
-    auto pages = std::make_unique<BookPages>(b, bookHeader(st, b, s), s);
+    BookHeader header = bookHeader(st, b, s);
+    if (!header.refusal.empty()) {
+        out.refusal = header.refusal;
+        return out;
+    }
+    auto pages = std::make_unique<BookPages>(b, std::move(header), s);
     // Progress by the date the walk goes by, across the period.
     const std::int64_t days = std::max<std::int64_t>(1, s.period.to.dayNumber() - s.period.from.dayNumber() + 1);
     auto progressAt = [&](Date d) {

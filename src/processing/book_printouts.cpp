@@ -58,6 +58,8 @@ BookHeader bookHeader(Station& st, BookPrintout b, const PrintoutSettings& s) {
             h.idValue = st.PPO.U1_MBR.first(25);
         else
             h.idValue = st.PPO.U1_POB.first(25);
+    } else if (st.PPO.readFailed()) {
+        h.refusal = "Knjiga nije odštampana: čitanje preduzeća iz PPODAC je prekinuto greškom, pa ne bi bila tačna.";
     }
     return h;
 }
@@ -162,10 +164,11 @@ KufPrintResult printKufRows(Station& st, BookPrintout b, const PrintoutSettings&
     if (b == BookPrintout::KUF) {
         complete = !forEachKufListed(st, s.period, KufList::All, [&](const KUFPED& r) { return printer(r); }).readFailed;
     } else {
-        // Selected by the date of receipt, which no key holds: every record
-        // of the company is read in invoice-date order and filtered.
-        complete = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, s.period.company,
-                                    [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
+        // The company's records received in the period (selected by the
+        // database: no key holds the date of receipt), in invoice-date order,
+        // of the kind of purchase the book prints.
+        complete = forEachOfCompanyIn(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, &KUFPED::KU_DAP, s.period,
+                                      [&](const KUFPED& r) { return !kufPrinted(r, s.period, b) || printer(r); });
     }
     if (!complete || printer.partners.readFailed()) {
         KufPrintResult refused;

@@ -57,6 +57,9 @@ struct BookHeader {
     Date from, to;          // then "do:" and "godine"
     Date processingDate;    // after "Datum obrade:"
     const char* tag;        // KUF only: "Svi podaci", "Domaća roba", "Uvoz ukupno"; "" for KIF
+    // Set when the company could not be read (not when it is missing): the
+    // header would name no company, so the printout is refused with it.
+    std::string refusal;
 };
 
 BookHeader bookHeader(Station& st, BookPrintout b, const PrintoutSettings& s);

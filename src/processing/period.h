@@ -61,21 +61,21 @@ template <class R, class Row>
     return !f.readFailed();
 }
 
-// Every record of the company `code`, in the order of `key`, whose first
-// component is the company (`company`): for a selection that no key holds,
-// which `row` makes itself. Each is read into `f` and handed to `row`, which
-// returns false to stop.
+// The company's records whose `date` lies in the period, in the order of
+// `key`, whose first component is the company (`company`): for a selection
+// by a date that no key holds (the KUF's date of receipt), which the
+// database makes. Each is read into `f` and handed to `row`, which returns
+// false to stop.
 template <class R, class Row>
-[[nodiscard]] bool forEachOfCompany(File<R>& f, Key<R> key, std::int32_t R::*company, std::int32_t code, Row&& row) {
+[[nodiscard]] bool forEachOfCompanyIn(File<R>& f, Key<R> key, std::int32_t R::*company, Date R::*date, const Period& p,
+                                      Row&& row) {
     OpenForRun open(f);
     ReadSnapshot snapshot(f);
     if (!snapshot.active()) return false;
-    f.*company = code;
-    f.setFrom(key, 1);
-    while (f.next()) {
-        if (f.*company != code) return true;
+    f.*company = p.company;
+    f.setWithin(key, 1, date, p.from, p.to);
+    while (f.next())
         if (!row(static_cast<const R&>(f))) return true;
-    }
     return !f.readFailed();
 }
 

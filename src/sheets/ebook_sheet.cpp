@@ -148,9 +148,11 @@ SheetResult writeEbookSheet(Station& st, char kind, const EbookParams& p, const 
         return out;
     }
     EbookResult result;
-    SheetSink sink(file, *book, p, out);
-    if (kind == '2') ekifLines(st, p, sink, result);
-    else ekufLines(st, p, sink, result);
+    EbookParams params = p;
+    params.keepLineOrigins = false; // no file to check: memory stays flat however many lines
+    SheetSink sink(file, *book, params, out);
+    if (kind == '2') ekifLines(st, params, sink, result);
+    else ekufLines(st, params, sink, result);
     if (!out.written && out.message.empty()) out.message = "Tabela nije napravljena.";
     return out;
 }

@@ -104,13 +104,15 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
             return c;
         }
 
-        // KUF: selected by the date of receipt, which no key holds, so every
-        // record of the company is read (KU:KeyKUKDATFAKT) and filtered.
-        const bool kufRead = forEachOfCompany(st.KU, KUFPED::KeyKUKDATFAKT, &KUFPED::KU_PRE, req.company, [&](const KUFPED& r) {
-            if (!period.contains(r.KU_DAP)) return true;
-            sums.addKuf(r);
-            return taken();
-        });
+        // KUF: the company's records received in the period. No key holds
+        // the receipt date; the program's own index does, and the sums don't
+        // depend on the order the records come in, so they are read in its
+        // order: only the period's records, and nothing sorted.
+        const bool kufRead = forEachOfCompanyIn(st.KU, KUFPED::ReceiptDate, &KUFPED::KU_PRE, &KUFPED::KU_DAP, period,
+                                                [&](const KUFPED& r) {
+                                                    sums.addKuf(r);
+                                                    return taken();
+                                                });
         if (c.cancelled) return c;
         if (!kufRead) {
             c.refusal = returnReadBroken("KUFPED");

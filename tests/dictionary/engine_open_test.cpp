@@ -188,7 +188,8 @@ TEST_F(EngineOpening, MissingOrChangedKeysAreRebuilt) {
     st.KU.open();
     EXPECT_TRUE(s.sink.shown.empty());
     RawDb raw(file());
-    EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 9);
+    // The nine keys and the program's own index of the date of receipt.
+    EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 10);
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
 }
 

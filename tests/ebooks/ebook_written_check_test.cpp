@@ -112,9 +112,10 @@ TEST_F(WrittenCheckTest, EveryEbookOfTheFixturesHasOnlyFindingsTheWriterWarnedAb
         EXPECT_FALSE(w.programFault);
         EXPECT_EQ(w.errors, w.report.errors > 0);
         for (const auto& m : w.messages) EXPECT_FALSE(m.starts_with("Greška programa")) << m;
-        if (c.found.empty())
+        if (c.found.empty()) {
             EXPECT_EQ(w.messages, std::vector<std::string>{"Provjera file-a " + r.file.filename().string() +
                                                            ": bez grešaka i upozorenja."});
+        }
     }
 }
 

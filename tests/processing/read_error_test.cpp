@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "processing/book_pages.h"
 #include "processing/book_printouts.h"
 #include "processing/books_fixture.h"
 #include "processing/kif_processing.h"
@@ -177,6 +178,44 @@ TEST_F(PartnerReadError, RefusesThePrintouts) {
         EXPECT_EQ(o.refusal, "Knjiga nije odštampana: čitanje partnera iz PKOMIT je prekinuto greškom, pa ne bi bila tačna.");
         EXPECT_EQ(o.rows, 0);
         EXPECT_EQ(messages.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+    }
+}
+
+// A company that can't be read is no missing company either: the header
+// would name none, so every book's printout is refused before any row.
+class CompanyReadError : public test::BooksFixture {};
+
+TEST_F(CompanyReadError, RefusesTheHeaderAndThePrintouts) {
+    company(7, "Preduzeće", "4200000000002");
+    PrintoutSettings s;
+    s.period = {7, d(1, 3, 2010), d(31, 3, 2010)};
+    const BookPrintout books[] = {BookPrintout::KIF, BookPrintout::KUF, BookPrintout::KUFDomestic,
+                                  BookPrintout::KUFImport};
+    for (BookPrintout b : books) {
+        SCOPED_TRACE(procedureName(b));
+        EXPECT_EQ(bookHeader(st, b, s).refusal, "");
+        report::Collected c = collectBookPages(st, b, s);
+        EXPECT_EQ(c.refusal, "");
+        EXPECT_TRUE(c.pages) << "an empty book of a readable company prints";
+    }
+
+    s.period.company = 55;
+    EXPECT_EQ(bookHeader(st, BookPrintout::KIF, s).refusal, "") << "a missing company is no read error";
+    s.period.company = 7;
+
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "PPODAC", "U1_NPR = x'00'", "U1_PRE = 7"), "");
+    const std::string refusal =
+        "Knjiga nije odštampana: čitanje preduzeća iz PPODAC je prekinuto greškom, pa ne bi bila tačna.";
+    for (BookPrintout b : books) {
+        SCOPED_TRACE(procedureName(b));
+        messages.sink.clear();
+        EXPECT_EQ(bookHeader(st, b, s).refusal, refusal);
+        report::Collected c = collectBookPages(st, b, s);
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_FALSE(c.pages);
+        EXPECT_FALSE(c.cancelled);
+        auto titles = messages.sink.titles();
+        EXPECT_NE(std::find(titles.begin(), titles.end(), "Record Retrieval Error"), titles.end());
     }
 }
 

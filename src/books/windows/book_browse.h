@@ -6,9 +6,11 @@
 namespace tolvera::books {
 
 // The start buttons: the rapid entry `entry` (caption `caption`), then
-// "Obrada". When the rapid entry closes, `browse` shows what it booked.
-std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry, kit::BrowseWindow* browse);
-// "Obrada" stays disabled until the period queries come.
-void holdQueries(kit::BrowseWindow& browse);
+// "Obrada", which starts the period query registered as `query`. When the
+// rapid entry closes, `browse` shows what it booked.
+std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry, kit::BrowseWindow* browse,
+                                         const std::string& query);
+// "Obrada" stays disabled while no period query is registered as `query`.
+void holdQueries(kit::BrowseWindow& browse, const std::string& query);
 
 } // namespace tolvera::books

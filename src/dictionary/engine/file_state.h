@@ -15,6 +15,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/file.h"
+#include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
 
 namespace tolvera {
@@ -102,10 +103,17 @@ struct StructureCheck {
     enum { Ok, Missing, Invalid, KeysDiffer, Failed } outcome = Ok;
     int rc = SQLITE_OK;
     std::string detail; // Invalid: what differs; Failed: SQLite's message
+    // Ok: the indexes of the program's own that are missing or differ
+    // (name, CREATE INDEX text).
+    std::vector<std::pair<std::string, std::string>> ownToBuild;
 };
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q);
-// Drops whatever indexes the table has and builds the layout's keys again.
+// Drops whatever indexes the table has and builds the layout's keys and
+// indexes again.
 int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err);
+// Builds the given indexes of the program's own (those another station has
+// not built meanwhile), in one transaction.
+int buildOwnIndexes(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& indexes, std::string& err);
 
 // --- the process-wide in-memory tables (memory_tables.cpp) ---
 
@@ -172,8 +180,16 @@ public:
     }
 
     enum Fixed : std::uint64_t { Insert = 1, Overwrite, Update, ByRow, Delete, Count, RevOf, Begin, Commit, Probe };
-    static std::uint64_t walkId(int key, int equal, sql::Bound b, bool desc) {
-        return 1000 + ((static_cast<std::uint64_t>(key) * 64 + static_cast<std::uint64_t>(equal)) * 8 + static_cast<std::uint64_t>(b)) * 2 + (desc ? 1 : 0);
+    static std::uint64_t walkId(int key, int equal, sql::Bound b, bool desc, int rangeField = -1, bool live = false) {
+        std::uint64_t id = (static_cast<std::uint64_t>(key) * 64 + static_cast<std::uint64_t>(equal)) * 8 + static_cast<std::uint64_t>(b);
+        id = (id * 2 + (desc ? 1 : 0)) * 1024 + static_cast<std::uint64_t>(rangeField + 1);
+        return 1000 + id * 2 + (live ? 1 : 0);
+    }
+    static std::uint64_t selectionId(int key, int equal, bool desc, int rangeField) {
+        return walkId(key, equal, sql::Bound::None, desc, rangeField) + (std::uint64_t{1} << 40);
+    }
+    static std::uint64_t outsideId(int key, int equal, int field) {
+        return walkId(key, equal, sql::Bound::None, false, field) + (std::uint64_t{2} << 40);
     }
     static std::uint64_t dupId(int key) { return 100 + static_cast<std::uint64_t>(key); }
     static std::uint64_t highestId(int key) { return 200 + static_cast<std::uint64_t>(key); }
@@ -191,6 +207,13 @@ public:
 };
 
 // The place in the current key order and the batch read ahead.
+//
+// Inside a snapshot of its own, which holds the file's state (and its read
+// lock) anyway, a walk instead steps one statement for as long as it goes
+// on ("live"): one query for the whole walk, as a plain SELECT would run,
+// and nothing read that the walk does not take. The anchor follows every
+// record handed out, so the walk can go on in batches from there whenever
+// the live statement is let go.
 struct FileInstance::Cursor {
     // Where the next read starts when the batch is used up:
     //   Start      next() from the first record, previous() from the last;
@@ -203,6 +226,29 @@ struct FileInstance::Cursor {
     std::vector<std::uint8_t> rec; // key values of the anchor
     std::int64_t row = 0;
 
+    // A walk set by setWithin: it stays within the first `within` key
+    // values of the anchor (-1: the whole key order) and takes only the
+    // records whose field `rangeField` lies between `low` and `high`.
+    int within = -1;
+    int rangeField = -1;
+    std::int64_t low = 0, high = 0;
+    // The order's next component after those is the field itself (an index
+    // of the program's own that serves the selection): the walk is a plain
+    // walk of the order from one end of the range, which ends at its other
+    // end (`rangeEnded`: the batch read last reached it).
+    bool ranged = false;
+    bool rangeEnded = false;
+
+    // One query of a read: the first `equal` key components equal to the
+    // anchor's, the next one (or the row) bounded by it as `bound` says.
+    struct Level { int equal; sql::Bound bound; };
+    sqlite3_stmt* live = nullptr;  // the statement being stepped, if any
+    std::vector<Level> pending;    // the queries after it, in order
+    int liveDir = 0;
+    // A walk of setWithin begun in a snapshot: `live` is its selection
+    // (LayoutSql::selection), and each record is read by its row.
+    bool selecting = false;
+
     int dir = 0; // direction the batch was read in
     std::vector<std::uint8_t> images;
     std::vector<std::int64_t> rows, revs;
@@ -212,14 +258,34 @@ struct FileInstance::Cursor {
     // fit its field: why, naming the record and the field.
     std::string misfit;
 
+    // A new walk: no range, nothing read ahead.
     void reset(Anchor a) {
+        letGo();
         anchor = a;
         n = pos = 0;
         dir = 0;
         batch = engine::kFirstBatch;
+        within = rangeField = -1;
+        ranged = rangeEnded = false;
+    }
+    // The range's walk begins at `low` going forward, at `high` going back.
+    void enterRange(const FieldDesc& f, int dir) {
+        if (!ranged || !(anchor == Anchor::Start || (anchor == Anchor::From && components == within))) return;
+        setInt(rec.data(), f, dir > 0 ? low : high);
+        anchor = Anchor::From;
+        components = within + 1;
+    }
+    // Ends a live statement; the anchor is the last record it handed out.
+    void letGo() {
+        if (live) sqlite3_reset(live);
+        live = nullptr;
+        pending.clear();
+        liveDir = 0;
+        selecting = false;
     }
     // Turns the last record handed out into the anchor and drops the batch.
     void settle(std::size_t size) {
+        letGo();
         if (pos > 0) {
             anchor = Anchor::After;
             rec.assign(images.begin() + static_cast<std::ptrdiff_t>((pos - 1) * size), images.begin() + static_cast<std::ptrdiff_t>(pos * size));

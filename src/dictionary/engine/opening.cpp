@@ -16,6 +16,12 @@ namespace {
 
 bool writable(const fs::path& p) { return !platform::writeProtected(p); }
 
+// A keyed file's connection belongs to one station, whose files one thread
+// uses at a time (the window's, or the worker it hands a run to), so it
+// takes no lock of its own around every call: that lock cost a sixth of a
+// walk. The in-memory tables, which every station shares, keep theirs.
+constexpr int kStationConnection = SQLITE_OPEN_NOMUTEX;
+
 } // namespace
 
 FileInstance::FileInstance(const Layout& layout, StationBase& station, void* buffer)
@@ -119,7 +125,7 @@ void FileInstance::openKeyed() {
         auto st = std::make_unique<Storage>(layout_);
         std::error_code ec;
         if (!fs::exists(p, ec)) {
-            int rc = sqlite3_open_v2(p.string().c_str(), &st->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            int rc = sqlite3_open_v2(p.string().c_str(), &st->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kStationConnection, nullptr);
             std::string e;
             if (rc == SQLITE_OK) rc = setupConnection(st->db, lockWait);
             if (rc == SQLITE_OK) rc = createSchema(st->db, st->q, e);
@@ -138,7 +144,7 @@ void FileInstance::openKeyed() {
             errors().report(Msg::AccessDenied, args(nm));
             denied = true;
         }
-        int rc = sqlite3_open_v2(p.string().c_str(), &st->db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(p.string().c_str(), &st->db, (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kStationConnection, nullptr);
         if (rc == SQLITE_OK) rc = setupConnection(st->db, lockWait);
         if (rc != SQLITE_OK) {
             errors().report(Msg::OpenFailed, args(nm, sql::errorText(st->db, rc)));
@@ -154,6 +160,13 @@ void FileInstance::openKeyed() {
         StructureCheck c = checkStructure(st->db, st->q);
         switch (c.outcome) {
         case StructureCheck::Ok:
+            if (!ro && !c.ownToBuild.empty()) {
+                // A file of an earlier version: it gets the index now. The
+                // index only makes selections faster, so a file that can't
+                // take it now is used as it is.
+                std::string ignored;
+                buildOwnIndexes(st->db, c.ownToBuild, ignored);
+            }
             sqlite3_busy_timeout(st->db, kLockRecoveryMs); // for the reads and writes to come
             sql::exec(st->db, kNormalCache);
             if (!ro) sql::exec(st->db, "PRAGMA journal_mode=DELETE"); // a rollback journal is safe on a network share

@@ -1,8 +1,10 @@
 // Reading and positioning: fetching by key, walking a key order in batches
 // read ahead, rereading the record last read, saving and restoring a place.
 #include <algorithm>
+#include <optional>
 
 #include "dictionary/engine/file_state.h"
+#include "dictionary/record_access.h"
 
 namespace tolvera {
 
@@ -51,24 +53,97 @@ bool readInto(Storage& s, const Layout& l, sqlite3_stmt* st, void* buffer, std::
     return true;
 }
 
+// The least and the greatest value a whole-number field or date holds.
+std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f) {
+    switch (f.kind) {
+    case FieldKind::Byte: return {0, 255};
+    case FieldKind::Date: {
+        static const std::int64_t last = Date::fromYmd(9999, 12, 31)->dayNumber();
+        return {0, last};
+    }
+    default: return {INT32_MIN, INT32_MAX};
+    }
+}
+
 } // namespace
 
 void FileInstance::set(int key) {
-    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) key = -1;
+    if (key < 0 || key >= layout_.orders()) key = -1;
     key_ = key;
     cursor_->reset(Cursor::Anchor::Start);
 }
 
 void FileInstance::setFrom(int key, int components) {
-    if (key < 0 || key >= static_cast<int>(layout_.keys.size())) { set(-1); return; }
+    if (key < 0 || key >= layout_.orders()) { set(-1); return; }
     key_ = key;
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    const int n = static_cast<int>(layout_.order(key).components.size());
     if (components < 0 || components > n) components = n;
     auto& c = *cursor_;
     c.reset(components == 0 ? Cursor::Anchor::Start : Cursor::Anchor::From);
     c.components = components;
     auto* b = static_cast<const std::uint8_t*>(buffer_);
     c.rec.assign(b, b + layout_.structSize);
+}
+
+void FileInstance::setWithin(int key, int components, int field, std::int64_t low, std::int64_t high) {
+    setFrom(key, components);
+    if (key_ < 0 || field < 0 || field >= static_cast<int>(layout_.fields.size()) || isText(layout_.fields[static_cast<std::size_t>(field)]))
+        return;
+    auto& c = *cursor_;
+    c.within = c.components;
+    c.rangeField = field;
+    c.low = low;
+    c.high = high;
+    const KeyDesc& k = layout_.order(key_);
+    c.ranged = c.within < static_cast<int>(k.components.size()) && k.components[static_cast<std::size_t>(c.within)] == field;
+}
+
+bool FileInstance::inRange(sqlite3_stmt* st) const {
+    const auto& c = *cursor_;
+    sqlite3_value* v = sqlite3_column_value(st, c.rangeField);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t x = sqlite3_value_int64(v);
+        return x >= c.low && x <= c.high;
+    }
+    case SQLITE_FLOAT: { // no value of the field: read, so that it is refused
+        const double x = sqlite3_value_double(v);
+        return x >= static_cast<double>(c.low) && x <= static_cast<double>(c.high);
+    }
+    default: return false; // a text sorts after every number: past the range
+    }
+}
+
+bool FileInstance::endOfRange() {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    c.letGo();
+    // A record of those values whose field holds no value of its kind sorts
+    // outside every range: a walk of every record would meet it and stop.
+    int rc;
+    sqlite3_stmt* st = s.stmt(Storage::outsideId(key_, c.within, c.rangeField), [&] { return s.q.outside(key_, c.within, c.rangeField); }, rc);
+    std::string e;
+    if (st) {
+        sql::Use use(st);
+        int idx = bindKey(st, 1, layout_, key_, c.within, c.rec.data(), s.scratch);
+        const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
+        sqlite3_bind_int64(st, idx++, least);
+        sqlite3_bind_int64(st, idx, greatest);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ROW) {
+            s.record.resize(layout_.structSize);
+            std::int64_t r, v;
+            if (readRow(st, layout_, s.record.data(), r, v, e)) return false;
+        } else {
+            e = sql::errorText(s.db, rc);
+        }
+    } else {
+        e = sql::errorText(s.db, rc);
+    }
+    readFailed_ = true;
+    errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), e));
+    return false;
 }
 
 void FileInstance::anchorAtBuffer() {
@@ -81,12 +156,12 @@ void FileInstance::anchorAtBuffer() {
 
 bool FileInstance::fetch(int key) {
     readFailed_ = false;
-    if (!usable() || !storage_->db || key < 0 || key >= static_cast<int>(layout_.keys.size())) {
+    if (!usable() || !storage_->db || key < 0 || key >= layout_.orders()) {
         readFailed_ = true;
         return false;
     }
     Storage& s = *storage_;
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key)].components.size());
+    const int n = static_cast<int>(layout_.order(key).components.size());
     int rc;
     sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
     key_ = key;
@@ -119,63 +194,120 @@ bool FileInstance::fetch(int key) {
     return false;
 }
 
+void FileInstance::planLevels(int dir) {
+    auto& c = *cursor_;
+    const int n = static_cast<int>(layout_.order(key_).components.size());
+    const bool fwd = dir > 0;
+    const sql::Bound strict = fwd ? sql::Bound::Greater : sql::Bound::Less;
+    // The queries, in order, that together read on from the anchor: first
+    // the rest of the records equal to it, then those after each shorter
+    // prefix (see sql::Bound for why it is split), down to the prefix a walk
+    // of setWithin stays in.
+    const int floor = std::max(c.within, 0);
+    std::vector<Cursor::Level>& v = c.pending;
+    v.clear();
+    switch (c.anchor) {
+    case Cursor::Anchor::Start: v.push_back({0, sql::Bound::None}); break;
+    case Cursor::Anchor::From:
+        v.push_back({c.components, sql::Bound::None});
+        for (int j = c.components - 1; j >= floor; --j) v.push_back({j, strict});
+        break;
+    case Cursor::Anchor::After:
+    case Cursor::Anchor::AtOrAfter:
+        v.push_back({n, c.anchor == Cursor::Anchor::AtOrAfter && fwd ? sql::Bound::GreaterEq : strict});
+        for (int j = n - 1; j >= floor; --j) v.push_back({j, strict});
+        break;
+    }
+}
+
+int FileInstance::bindLevel(sqlite3_stmt* st, int equal, int bound) {
+    const Cursor::Level lv{equal, static_cast<sql::Bound>(bound)};
+    Storage& s = *storage_;
+    const auto& c = *cursor_;
+    const KeyDesc& k = layout_.order(key_);
+    const int n = static_cast<int>(k.components.size());
+    const void* anchorRec = c.rec.data();
+    int idx = 1;
+    if (c.anchor != Cursor::Anchor::Start) {
+        idx = bindKey(st, idx, layout_, key_, lv.equal, anchorRec, s.scratch);
+        if (lv.bound != sql::Bound::None) {
+            if (lv.equal == n)
+                sqlite3_bind_int64(st, idx++, c.row);
+            else
+                bindField(st, idx++, anchorRec, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(lv.equal)])], s.scratch);
+        }
+    }
+    if (c.rangeField >= 0 && !c.ranged) {
+        const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
+        sqlite3_bind_int64(st, idx++, c.low);
+        sqlite3_bind_int64(st, idx++, c.high);
+        sqlite3_bind_int64(st, idx++, least);
+        sqlite3_bind_int64(st, idx++, greatest);
+    }
+    return idx;
+}
+
+bool FileInstance::startSelection(int dir) {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    const int equal = c.anchor == Cursor::Anchor::Start ? 0 : c.components;
+    const bool desc = dir < 0;
+    int rc;
+    sqlite3_stmt* st = s.stmt(Storage::selectionId(key_, equal, desc, c.rangeField),
+                              [&] { return s.q.selection(key_, equal, desc, c.rangeField); }, rc);
+    if (!st) {
+        errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+        return false;
+    }
+    sqlite3_reset(st);
+    int idx = bindKey(st, 1, layout_, key_, equal, c.rec.data(), s.scratch);
+    const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
+    sqlite3_bind_int64(st, idx++, c.low);
+    sqlite3_bind_int64(st, idx++, c.high);
+    sqlite3_bind_int64(st, idx++, least);
+    sqlite3_bind_int64(st, idx, greatest);
+    c.live = st;
+    c.liveDir = dir;
+    c.selecting = true;
+    return true;
+}
+
 bool FileInstance::fill(int dir) {
     Storage& s = *storage_;
     auto& c = *cursor_;
     const std::size_t size = layout_.structSize;
     c.settle(size);
-    const int n = static_cast<int>(layout_.keys[static_cast<std::size_t>(key_)].components.size());
     const bool fwd = dir > 0;
-    const sql::Bound strict = fwd ? sql::Bound::Greater : sql::Bound::Less;
     c.misfit.clear();
-
-    // The queries, in order, that together read on from the anchor: first
-    // the rest of the records equal to it, then those after each shorter
-    // prefix (see sql::Bound for why it is split).
-    struct Level { int equal; sql::Bound bound; };
-    std::vector<Level> levels;
-    switch (c.anchor) {
-    case Cursor::Anchor::Start: levels.push_back({0, sql::Bound::None}); break;
-    case Cursor::Anchor::From:
-        levels.push_back({c.components, sql::Bound::None});
-        for (int j = c.components - 1; j >= 0; --j) levels.push_back({j, strict});
-        break;
-    case Cursor::Anchor::After:
-    case Cursor::Anchor::AtOrAfter:
-        levels.push_back({n, c.anchor == Cursor::Anchor::AtOrAfter && fwd ? sql::Bound::GreaterEq : strict});
-        for (int j = n - 1; j >= 0; --j) levels.push_back({j, strict});
-        break;
-    }
+    c.rangeEnded = false;
+    c.enterRange(layout_.fields[static_cast<std::size_t>(std::max(c.rangeField, 0))], dir);
+    planLevels(dir);
+    const std::vector<Cursor::Level> todo = std::move(c.pending);
+    c.pending.clear();
 
     const std::size_t want = c.batch;
     if (c.images.size() < want * size) c.images.resize(want * size);
     if (c.rows.size() < want) { c.rows.resize(want); c.revs.resize(want); }
     std::size_t got = 0;
-    ReadScope readScope(s, levels.size() > 1);
-    for (const Level& lv : levels) {
+    ReadScope readScope(s, todo.size() > 1);
+    for (const Cursor::Level& lv : todo) {
         if (got >= want) break;
         int rc;
-        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd), [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd); }, rc);
+        const int filter = c.ranged ? -1 : c.rangeField;
+        sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, !fwd, filter),
+                                  [&] { return s.q.walk(key_, lv.equal, lv.bound, !fwd, filter); }, rc);
         if (!st) {
             errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
             return false;
         }
         sql::Use use(st);
-        const void* anchorRec = c.rec.data();
-        int idx = 1;
-        if (c.anchor != Cursor::Anchor::Start) {
-            idx = bindKey(st, idx, layout_, key_, lv.equal, anchorRec, s.scratch);
-            if (lv.bound != sql::Bound::None) {
-                if (lv.equal == n) {
-                    sqlite3_bind_int64(st, idx++, c.row);
-                } else {
-                    const KeyDesc& k = layout_.keys[static_cast<std::size_t>(key_)];
-                    bindField(st, idx++, anchorRec, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(lv.equal)])], s.scratch);
-                }
-            }
-        }
+        const int idx = bindLevel(st, lv.equal, static_cast<int>(lv.bound));
         sqlite3_bind_int64(st, idx, static_cast<std::int64_t>(want - got));
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (c.ranged && !inRange(st)) {
+                c.rangeEnded = true;
+                break;
+            }
             if (!readRow(st, layout_, c.images.data() + got * size, c.rows[got], c.revs[got], c.misfit)) {
                 // The records before it are handed out; the next fill starts
                 // at it again and reports it.
@@ -186,12 +318,14 @@ bool FileInstance::fill(int dir) {
             }
             ++got;
         }
+        if (c.rangeEnded) break;
         if (rc != SQLITE_DONE) {
             errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed,
                             args(name(), sql::errorText(s.db, rc)));
             return false;
         }
     }
+    if (c.ranged && got < want) c.rangeEnded = true; // the order ended within the range
     c.dir = dir;
     c.n = got;
     c.pos = 0;
@@ -210,6 +344,28 @@ bool FileInstance::step(int dir) {
         set(std::max(layout_.primaryKey(), 0));
     }
     auto& c = *cursor_;
+    if (c.live && c.liveDir == dir) return stepLive();
+    if (c.ranged && c.rangeEnded && c.dir == dir && c.pos >= c.n) return endOfRange();
+    if ((c.dir != dir || c.pos >= c.n) && storage_->snapshotTx) {
+        // Inside a snapshot of its own: one statement for the rest of the walk.
+        c.settle(layout_.structSize);
+        c.rangeEnded = false;
+        c.enterRange(layout_.fields[static_cast<std::size_t>(std::max(c.rangeField, 0))], dir);
+        if (c.rangeField >= 0 && !c.ranged && c.anchor != Cursor::Anchor::After && c.anchor != Cursor::Anchor::AtOrAfter) {
+            if (!startSelection(dir)) {
+                readFailed_ = true;
+                return false;
+            }
+            return stepLive();
+        }
+        planLevels(dir);
+        c.liveDir = dir;
+        if (!startLevel()) {
+            readFailed_ = true;
+            return false;
+        }
+        return stepLive();
+    }
     if (c.dir != dir || c.pos >= c.n) {
         if (!fill(dir)) {
             readFailed_ = true;
@@ -229,6 +385,93 @@ bool FileInstance::step(int dir) {
     rev_ = c.revs[c.pos];
     ++c.pos;
     return true;
+}
+
+bool FileInstance::startLevel() {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    const Cursor::Level lv = c.pending.front();
+    c.pending.erase(c.pending.begin());
+    const bool desc = c.liveDir < 0;
+    int rc;
+    const int filter = c.ranged ? -1 : c.rangeField;
+    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true),
+                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false); }, rc);
+    if (!st) {
+        c.letGo();
+        errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+        return false;
+    }
+    sqlite3_reset(st);
+    bindLevel(st, lv.equal, static_cast<int>(lv.bound));
+    c.live = st;
+    return true;
+}
+
+bool FileInstance::stepLive() {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    const std::size_t size = layout_.structSize;
+    for (;;) {
+        int rc = sqlite3_step(c.live);
+        sqlite3_stmt* from = c.live;
+        std::optional<sql::Use> byRow;
+        if (rc == SQLITE_ROW && c.selecting) {
+            // The record of the row selected.
+            sqlite3_stmt* st = s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
+            if (st) {
+                byRow.emplace(st);
+                sqlite3_bind_int64(st, 1, sqlite3_column_int64(c.live, sqlite3_column_count(c.live) - 1));
+                rc = sqlite3_step(st);
+                if (rc == SQLITE_DONE) continue; // gone since it was selected: not in this state
+                from = st;
+            }
+        }
+        if (rc == SQLITE_ROW && c.ranged && !inRange(from)) {
+            c.dir = c.liveDir;
+            c.rangeEnded = true;
+            return endOfRange();
+        }
+        if (rc == SQLITE_ROW) {
+            s.record.resize(size);
+            std::int64_t r, v;
+            std::string why;
+            if (!readRow(from, layout_, s.record.data(), r, v, why)) {
+                // A value that does not fit its field: the walk can't go
+                // past it, and a later read starts at it again.
+                c.letGo();
+                errors().report(Msg::RetrievalFailed, args(name(), why));
+                readFailed_ = true;
+                return false;
+            }
+            std::memcpy(buffer_, s.record.data(), size);
+            c.anchor = Cursor::Anchor::After;
+            c.rec.resize(size);
+            std::memcpy(c.rec.data(), s.record.data(), size);
+            c.row = row_ = r;
+            rev_ = v;
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            if (!c.pending.empty()) {
+                if (startLevel()) continue;
+                readFailed_ = true;
+                return false;
+            }
+            if (c.ranged) {
+                c.dir = c.liveDir;
+                c.rangeEnded = true;
+                return endOfRange();
+            }
+            c.letGo(); // the end: the place stays at the last record read
+            return false;
+        }
+        std::string e = sql::errorText(s.db, rc);
+        c.letGo();
+        errors().report((rc & 0xff) == SQLITE_BUSY ? Msg::RecordHeld : Msg::RetrievalFailed, args(name(), e));
+        readFailed_ = true;
+        return false;
+    }
 }
 
 bool FileInstance::next() { return step(+1); }

@@ -44,6 +44,8 @@ void FileInstance::endSnapshot() {
     Storage& s = *storage_;
     if (--s.snapshots > 0 || !s.snapshotTx) return;
     s.snapshotTx = false;
+    // A walk still going on after the snapshot reads on in batches.
+    cursor_->letGo();
     if (!sqlite3_get_autocommit(s.db) && sql::exec(s.db, "COMMIT") != SQLITE_OK) sql::exec(s.db, "ROLLBACK");
 }
 

@@ -33,6 +33,8 @@ int createSchema(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
     rc = sql::exec(db, q.createTable().c_str());
     for (const auto& [name, ddl] : q.createIndexes())
         if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
+    for (const auto& [name, ddl] : q.createOwnIndexes())
+        if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
     if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
     if (rc != SQLITE_OK) {
         err = sql::errorText(db, rc); // before the rollback resets it
@@ -105,14 +107,49 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     while ((rc = sqlite3_step(idx)) == SQLITE_ROW)
         haveIdx[reinterpret_cast<const char*>(sqlite3_column_text(idx, 0))] = reinterpret_cast<const char*>(sqlite3_column_text(idx, 1));
     if (rc != SQLITE_DONE) return failed(rc);
-    auto wantIdx = q.createIndexes();
-    bool same = haveIdx.size() == wantIdx.size();
-    for (const auto& [name, ddl] : wantIdx) {
+    // The keys exactly as the layout has them, and nothing else but the
+    // indexes of the program's own; one of those missing or different is
+    // only to be built.
+    bool same = true;
+    std::size_t known = 0;
+    for (const auto& [name, ddl] : q.createIndexes()) {
         auto it = haveIdx.find(name);
         if (it == haveIdx.end() || it->second != ddl) same = false;
+        else ++known;
     }
-    if (!same) c.outcome = StructureCheck::KeysDiffer;
+    for (auto& own : q.createOwnIndexes()) {
+        auto it = haveIdx.find(own.first);
+        if (it != haveIdx.end()) ++known;
+        if (it == haveIdx.end() || it->second != own.second) c.ownToBuild.push_back(std::move(own));
+    }
+    if (!same || known != haveIdx.size()) c.outcome = StructureCheck::KeysDiffer;
     return c;
+}
+
+int buildOwnIndexes(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& indexes, std::string& err) {
+    int rc = sql::exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc);
+        return rc;
+    }
+    sql::Stmt have(db, "SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1");
+    if (!have.ok()) rc = have.prepareCode();
+    for (const auto& [name, ddl] : indexes) {
+        if (rc != SQLITE_OK) break;
+        // Another station may have built it since the check.
+        sqlite3_bind_text(have, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        const bool built = sqlite3_step(have) == SQLITE_ROW && ddl == reinterpret_cast<const char*>(sqlite3_column_text(have, 0));
+        sqlite3_reset(have);
+        if (built) continue;
+        rc = sql::exec(db, ("DROP INDEX IF EXISTS " + sql::quoted(name)).c_str());
+        if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
+    }
+    if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        err = sql::errorText(db, rc);
+        sql::exec(db, "ROLLBACK");
+    }
+    return rc;
 }
 
 int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
@@ -133,6 +170,8 @@ int rebuildKeys(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
     for (const auto& n : names)
         if (rc == SQLITE_OK) rc = sql::exec(db, ("DROP INDEX " + sql::quoted(n)).c_str());
     for (const auto& [name, ddl] : q.createIndexes())
+        if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
+    for (const auto& [name, ddl] : q.createOwnIndexes())
         if (rc == SQLITE_OK) rc = sql::exec(db, ddl.c_str());
     if (rc == SQLITE_OK) rc = sql::exec(db, "COMMIT");
     if (rc != SQLITE_OK) {

@@ -147,7 +147,7 @@ void bindField(sqlite3_stmt* s, int idx, const void* rec, const FieldDesc& f, st
 
 // Binds the first `n` components of `key` from a record; returns the next index.
 int bindKey(sqlite3_stmt* s, int idx, const Layout& l, int key, int n, const void* rec, std::string& scratch) {
-    const KeyDesc& k = l.keys[static_cast<std::size_t>(key)];
+    const KeyDesc& k = l.order(key);
     for (int i = 0; i < n; ++i) bindField(s, idx++, rec, l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])], scratch);
     return idx;
 }

@@ -42,6 +42,10 @@ const Layout& KUFPED::layout() {
         .key("KeyKURAJ", {"KU_RAJ"})
         .key("KeyKUKDOBAV", {"KU_DOB"})
         .key("KeyKUKBROJFAKTURE", {"KU_BRJ"})
+        // The e-KUF, the VAT return and the domestic and import books select
+        // a company's records by their date of receipt, and walk them in the
+        // order of KeyKUKPRED or KeyKUKDATFAKT, which the index holds too.
+        .index("ReceiptDate", {"KU_PRE", "KU_DAP", "KU_DAD", "KU_RED"})
         .build();
     return l;
 }

@@ -47,6 +47,9 @@ struct KUFPED {
     static constexpr Key<KUFPED> KeyKURAJ{6};
     static constexpr Key<KUFPED> KeyKUKDOBAV{7};
     static constexpr Key<KUFPED> KeyKUKBROJFAKTURE{8};
+    // The program's own index: company, date of receipt, invoice date,
+    // sequence number.
+    static constexpr Key<KUFPED> ReceiptDate{9};
 
     static const Layout& layout();
 };

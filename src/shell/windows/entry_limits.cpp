@@ -1,6 +1,9 @@
 #include "shell/windows/entry_limits.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusTipEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,9 +30,57 @@ private:
 };
 } // namespace
 
+namespace {
+// The prompt of an entry, without its letter mark and colon; empty for one
+// without a prompt (a locator).
+QString promptOf(QLineEdit* entry) {
+    for (QLabel* l : entry->window()->findChildren<QLabel*>())
+        if (l->buddy() == entry) {
+            QString t = l->text().remove('&').trimmed();
+            if (t.endsWith(':')) t.chop(1);
+            return t;
+        }
+    return {};
+}
+
+// A refused keystroke is told, not just dropped: a beep, and in the frame's
+// status line the field and what it takes, so that "1000" typed into a
+// field of three digits is not taken for the 100 that stays.
+void tellRefused(QLineEdit* entry, const Picture& picture, int chars) {
+    const QString field = promptOf(entry);
+    QString text = field.isEmpty() ? QString() : field + ": ";
+    if (picture.kind() == Picture::Kind::Number) {
+        text += QString::fromUtf8("najviše cifara: %1").arg(picture.integerDigits(false));
+        if (picture.places() > 0) text += QString::fromUtf8(", decimala: %1").arg(picture.places());
+    } else if (picture.kind() == Picture::Kind::Text) {
+        text += QString::fromUtf8("najviše znakova: %1").arg(chars);
+    } else if (picture.kind() == Picture::Kind::Date) {
+        text += QString::fromUtf8("samo datum (dd.mm.gggg)");
+    } else {
+        text += QString::fromUtf8("samo cifre u obliku polja");
+    }
+    text += QString::fromUtf8("; otkucani znak nije uzet.");
+    QApplication::beep();
+    QStatusTipEvent tip(text);
+    QApplication::sendEvent(entry, &tip);
+    entry->setProperty("toldRefused", true);
+}
+
+// The next keystroke taken, or the cursor leaving, takes the word back.
+void untell(QLineEdit* entry) {
+    if (!entry->property("toldRefused").toBool()) return;
+    entry->setProperty("toldRefused", false);
+    QStatusTipEvent tip{QString()};
+    QApplication::sendEvent(entry, &tip);
+}
+} // namespace
+
 void limitEntry(QLineEdit* entry, const Picture& picture, int chars) {
     entry->setMaxLength(chars);
     if (picture.kind() != Picture::Kind::Text) entry->setValidator(new PictureValidator(picture, entry));
+    QObject::connect(entry, &QLineEdit::inputRejected, entry, [entry, picture, chars] { tellRefused(entry, picture, chars); });
+    QObject::connect(entry, &QLineEdit::textEdited, entry, [entry] { untell(entry); });
+    QObject::connect(entry, &QLineEdit::editingFinished, entry, [entry] { untell(entry); });
 }
 
 namespace {

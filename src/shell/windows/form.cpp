@@ -27,6 +27,44 @@
 
 namespace tolvera::kit {
 
+namespace {
+// The arrow keys in a radio group choose the button they move to, as on
+// Windows; Qt would only move the cursor while no button is chosen, so a
+// group that looked chosen kept 0. Tab into a group still chooses nothing.
+class RadioArrows : public QObject {
+public:
+    explicit RadioArrows(QButtonGroup* group) : QObject(group), group_(group) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        int step = 0;
+        switch (k->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up:
+        case Qt::Key_Left: step = -1; break;
+        default: return false;
+        }
+        const QList<QAbstractButton*> buttons = group_->buttons();
+        const int n = static_cast<int>(buttons.size());
+        const int i = static_cast<int>(buttons.indexOf(static_cast<QAbstractButton*>(o)));
+        if (i < 0 || n == 0) return false;
+        for (int j = 1; j < n; ++j) {
+            QAbstractButton* to = buttons[((i + step * j) % n + n) % n];
+            if (!to->isEnabled() || !to->isVisible()) continue;
+            to->setFocus(Qt::OtherFocusReason);
+            to->click();
+            break;
+        }
+        return true;
+    }
+
+private:
+    QButtonGroup* group_;
+};
+} // namespace
+
 FormWindow::FormWindow(ThreadPtr thread, FormDecl decl) : KitWindow(decl.procedure, std::move(thread)), decl_(std::move(decl)) {
     file_ = station().find(decl_.file);
     if (!file_) throw std::logic_error("form of unknown file " + decl_.file);
@@ -92,6 +130,8 @@ QWidget* FormWindow::makeControl(const FormControl& c, Bound& b, QWidget* page) 
             lay->addWidget(r);
             group->addButton(r, id++);
         }
+        auto* arrows = new RadioArrows(group);
+        for (QAbstractButton* r : group->buttons()) r->installEventFilter(arrows);
         g->setProperty("group", QVariant::fromValue(static_cast<QObject*>(group)));
         return g;
     }
@@ -117,6 +157,8 @@ void FormWindow::build() {
         QGridLayout* grid = pageGrid;
         int row = -1, col = 0, pageRow = -1;
         std::string frameTitle;
+        QGroupBox* lastFrame = nullptr;
+        QHBoxLayout* frameRow = nullptr;
         for (const FormControl& c : t.controls) {
             // Controls naming a box sit together in a frame of that title.
             if (c.box != frameTitle) {
@@ -124,7 +166,21 @@ void FormWindow::build() {
                 frameTitle = c.box;
                 if (!frameTitle.empty()) {
                     auto* frame = new QGroupBox(qs(frameTitle), page);
-                    pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                    if (c.beside && lastFrame) {
+                        // A frame beside the one before: the two share its row.
+                        if (!frameRow) {
+                            auto* holder = new QWidget(page);
+                            frameRow = new QHBoxLayout(holder);
+                            frameRow->setContentsMargins(0, 0, 0, 0);
+                            delete pageGrid->replaceWidget(lastFrame, holder);
+                            frameRow->addWidget(lastFrame, 1, Qt::AlignTop);
+                        }
+                        frameRow->addWidget(frame, 1, Qt::AlignTop);
+                    } else {
+                        pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                        frameRow = nullptr;
+                    }
+                    lastFrame = frame;
                     pageRow = row;
                     grid = new QGridLayout(frame);
                     grid->setColumnStretch(1, 1);

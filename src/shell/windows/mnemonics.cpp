@@ -5,9 +5,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <vector>
@@ -89,7 +92,15 @@ public:
             e->accept();
             return true;
         }
-        return runMnemonic(w, key);
+        if (runMnemonic(w, key)) return true;
+        // An Alt+letter that no control answers types nothing into an entry
+        // (Qt would insert the letter): it beeps, as on Windows.
+        if (!k->text().isEmpty() && (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
+                                     qobject_cast<QTextEdit*>(o))) {
+            QApplication::beep();
+            return true;
+        }
+        return false;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "masterdata/windows/BrowseBANKE1.h"
@@ -100,6 +101,43 @@ TEST_F(EntryTyping, EntriesTakeOnlyWhatTheirPictureReads) {
     code->paste();
     EXPECT_EQ(code->text(), "712");
     EXPECT_TRUE(titles().empty());
+}
+
+// A keystroke the entry refuses is told in the frame's status line with
+// the field's prompt, so that "1234" typed into three digits is not taken
+// for the 123 that stays.
+TEST_F(EntryTyping, ARefusedKeystrokeIsToldWithTheFieldsPrompt) {
+    auto* f = open<InvoiceForm>(Request::Insert);
+    QStatusBar* line = frame->statusBar();
+    struct Case {
+        const char* field;
+        const char* keys;
+        const char* shows;
+        const char* says; // "" when every key was taken
+    } cases[] = {
+        {"KI_TPF", "12", "12", ""},
+        {"KI_TPF", "1234", "123", "Tip fakture: najviše cifara: 3; otkucani znak nije uzet."},
+        {"KI_IZN", "12,345", "12,34", "Iznos: najviše cifara: "},
+        {"KI_DAD", "31/", "31", "Datum fakture: samo datum (dd.mm.gggg); otkucani znak nije uzet."},
+        {"KI_BRJ", "F-12/2012 ABCDEFGHIJKL", "F-12/2012 ABCDEFGHIJ", "Broj fakture: najviše znakova: 20;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.keys);
+        line->clearMessage();
+        EXPECT_EQ(typed(entry(f, c.field), c.keys), c.shows);
+        const QString said = line->currentMessage();
+        if (!*c.says) EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        else EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+    EXPECT_TRUE(titles().empty()) << "told in the status line, not by a message box";
+
+    // The next key taken takes the word back.
+    QLineEdit* type = entry(f, "KI_TPF");
+    typed(type, "1234");
+    EXPECT_FALSE(line->currentMessage().isEmpty());
+    QTest::keyClick(type, Qt::Key_Backspace);
+    EXPECT_EQ(type->text(), "12");
+    EXPECT_TRUE(line->currentMessage().isEmpty()) << line->currentMessage().toStdString();
 }
 
 TEST_F(EntryTyping, ALocatorEntryTakesOnlyWhatItsKeyReads) {

@@ -2,6 +2,7 @@
 // where a form opens, the form's tabs by key, Escape, a window blocked by
 // its form, and windows that fit the frame and show their texts whole.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +29,12 @@ protected:
         WindowTest::SetUp();
     }
     static FormWindow* form(BrowseWindow* b) { return dynamic_cast<FormWindow*>(b->activeChild()); }
+    // The list's form for a new record, opened by Insert in the list.
+    static FormWindow* insertByKey(BrowseWindow* b) {
+        b->list()->setFocus();
+        key(b->list(), Qt::Key_Insert);
+        return form(b);
+    }
     void iniSection(const std::string& text) {
         std::ofstream(dir.path() / "Tolvera1.INI", std::ios::app) << text;
     }
@@ -78,9 +85,7 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
 
 TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPick) {
     auto* b = openOnNewStation<BrowseDRZAVE>();
-    b->list()->setFocus();
-    key(b->list(), Qt::Key_Insert);
-    FormWindow* f = form(b);
+    FormWindow* f = insertByKey(b);
     ASSERT_NE(f, nullptr);
     key(f, Qt::Key_Escape); // nothing typed: closes at once, number given back
     EXPECT_EQ(form(b), nullptr);
@@ -140,6 +145,22 @@ TEST_F(KeyboardUse, AWindowBlockedByItsFormHandsTheActivationToTheForm) {
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->frameWidget()));
     settle();
     EXPECT_EQ(area->activeSubWindow(), a->frameWidget()); // no longer blocked
+}
+
+// Alt with a letter that no control of the window answers types nothing
+// into the entry (the user was after a button, not the letter).
+TEST_F(KeyboardUse, AnAltLetterThatIsNoMnemonicTypesNothing) {
+    FormWindow* f = insertByKey(openOnNewStation<BrowseDRZAVE>());
+    ASSERT_NE(f, nullptr);
+    auto* name = qobject_cast<QLineEdit*>(f->control("DA_NAD"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    type(f, "Zem");
+    for (Qt::Key k : {Qt::Key_Q, Qt::Key_J, Qt::Key_X}) key(f, k, Qt::AltModifier);
+    EXPECT_EQ(name->text(), "Zem");
+    EXPECT_FALSE(ended(f));
+    type(f, "lja");
+    EXPECT_EQ(name->text(), "Zemlja") << "plain letters still type";
 }
 
 TEST_F(KeyboardUse, WindowsOpenAtTheirSizeInsideTheFrameWithTextsWhole) {

@@ -1,5 +1,7 @@
 // The partner list: its seven orders and their locators, its columns, the
 // menu item, and "Valute" beside it.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -96,6 +98,31 @@ TEST_F(PartnerList, NameLocatorKeepsTheBosnianLetterOrderAndEndsOnTheLastPartner
         b->locate(QString::fromUtf8(typed));
         EXPECT_EQ(current(b, kCodeColumn), code);
     }
+}
+
+// Typed into the list, a name goes on in the tab's locator entry: the
+// cursor moves there with the first letter, and Enter locates the name.
+TEST_F(PartnerList, TypingInTheListStartsTheLocatorsValue) {
+    addAll();
+    auto* b = openOnNewStation<BrowsePKOMIT>();
+    b->setTab(2);
+    settle();
+    QLineEdit* loc = b->locatorEntry(2);
+    ASSERT_NE(loc, nullptr);
+    loc->setText("old");
+    b->list()->setFocus();
+    settle();
+    // The letters as the keyboard sends them (QTest types ASCII only).
+    for (QChar c : QString::fromUtf8("Đu")) {
+        QWidget* at = b->focusWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(at, &press);
+        settle();
+    }
+    EXPECT_EQ(b->focusWidget(), loc);
+    EXPECT_EQ(loc->text(), QString::fromUtf8("Đu")) << "a new value, not added to the one before";
+    key(b, Qt::Key_Return);
+    EXPECT_EQ(current(b, kCodeColumn), "40");
 }
 
 TEST_F(PartnerList, ColumnsInOrderAndLongTextsShowTheirStart) {

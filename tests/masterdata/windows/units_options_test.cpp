@@ -138,6 +138,34 @@ TEST_F(Registers, AUnitStoresItsTaxAreaAsThePositionChosenAndKeepsAnUnknownOne) 
     EXPECT_EQ(rows[2]["U2_PPO"], "0");
 }
 
+TEST_F(Registers, TheArrowKeysInARadioGroupChooseTheButtonTheyMoveTo) {
+    auto* b = openOnNewStation<BrowseRPODAC>();
+    FormWindow* f = runForm(b, Request::Insert);
+    ASSERT_NE(f, nullptr);
+    fill(f, "U2_NRA", "Skladište Banja Luka");
+    const auto area = radios(f, "U2_PPO");
+    area[0]->setFocus(Qt::TabFocusReason); // Tab into the group chooses nothing
+    settle();
+    for (QRadioButton* r : area) EXPECT_FALSE(r->isChecked());
+    struct Step {
+        int key;
+        int chosen; // 0-based
+    };
+    const Step steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 0} /* round to the first */,
+                          {Qt::Key_Up, 2},   {Qt::Key_Left, 1}, {Qt::Key_Right, 2}};
+    for (const Step& s : steps) {
+        key(f, s.key);
+        EXPECT_EQ(f->focusWidget(), area[static_cast<std::size_t>(s.chosen)]);
+        for (std::size_t i = 0; i < area.size(); ++i) EXPECT_EQ(area[i]->isChecked(), int(i) == s.chosen) << i;
+    }
+    key(f, Qt::Key_Up);
+    f->okButton()->click();
+    settle();
+    auto rows = exported("RPODAC");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["U2_PPO"], "2") << "what the group showed chosen";
+}
+
 TEST_F(Registers, TheOptionsListShowsEveryFieldAndItsTabEntryTheHighlightedCode) {
     addOptions(1, 1, 2);
     addOptions(4, 2, 1);

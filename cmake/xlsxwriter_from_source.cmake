@@ -1,0 +1,11 @@
+# libxlsxwriter built from its source in TOLVERA_XLSX_SOURCE (for a build
+# without Debian's package, the Windows one), as the target
+# tolvera_xlsxwriter that the package's pkg-config target is otherwise.
+if(NOT EXISTS ${TOLVERA_XLSX_SOURCE}/include/xlsxwriter.h)
+  message(FATAL_ERROR "TOLVERA_XLSX_SOURCE (${TOLVERA_XLSX_SOURCE}) holds no include/xlsxwriter.h; scripts/setup --windows fetches it")
+endif()
+set(BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
+set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
+add_subdirectory(${TOLVERA_XLSX_SOURCE} ${CMAKE_BINARY_DIR}/xlsxwriter EXCLUDE_FROM_ALL SYSTEM)
+add_library(tolvera_xlsxwriter ALIAS xlsxwriter)

@@ -1,0 +1,287 @@
+// Walks inside a snapshot (one statement stepped for the whole walk) and
+// walks of setWithin (the database selects a date range within a company):
+// they must hand out exactly the records, in exactly the order, that a walk
+// reading every record and choosing by itself hands out; and a file without
+// the program's own index (an earlier version's) gets it when it is opened,
+// without a message, or is read without it when it can't be written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "engine_support.h"
+#include "support/foreign_value.h"
+
+namespace tolvera::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Date day(int n) { return Date::fromDayNumber(Date::fromYmd(2012, 3, 1)->dayNumber() + n); }
+
+class EngineSelection : public ::testing::Test {
+protected:
+    ScopedSink s;
+    TempDir dir;
+    TestStation st{dir.path()};
+
+    void SetUp() override { st.KU.open(); }
+
+    // Companies 1..3, receipt dates spread over February to April (some
+    // empty), invoice dates around them, negative sequence numbers in the
+    // middle company, inserted out of order.
+    void seed() {
+        Transaction t(st.KU);
+        for (int i = 0; i < 600; ++i) {
+            const int pre = 1 + i % 3;
+            fillKu(st.KU, pre, pre == 2 && i % 10 == 0 ? -i : (i * 7919) % 997 + (i % 5 == 0 ? 0 : i * 1000));
+            st.KU.KU_DAP = i % 17 == 0 ? Date{} : day(-29 + (i * 37) % 90);
+            st.KU.KU_DAD = i % 13 == 0 ? st.KU.KU_DAP : day(-40 + (i * 11) % 90);
+            st.KU.KU_DOB = i;
+            ASSERT_TRUE(st.KU.insert());
+        }
+        ASSERT_TRUE(t.commit());
+    }
+
+    // Supplier codes (unique per record) in the order a walk hands them out.
+    std::vector<int> walk(int dir) {
+        std::vector<int> v;
+        while (dir > 0 ? st.KU.next() : st.KU.previous()) v.push_back(st.KU.KU_DOB);
+        return v;
+    }
+
+    // What a walk reading every record in key order and choosing by itself gets.
+    std::vector<int> byHand(Key<KUFPED> key, int pre, Date from, Date to, int dir) {
+        std::vector<int> v;
+        st.KU.set(key);
+        while (dir > 0 ? st.KU.next() : st.KU.previous())
+            if (st.KU.KU_PRE == pre && st.KU.KU_DAP >= from && st.KU.KU_DAP <= to) v.push_back(st.KU.KU_DOB);
+        return v;
+    }
+
+    std::vector<int> within(Key<KUFPED> key, int pre, Date from, Date to, int dir) {
+        st.KU.clear();
+        st.KU.KU_PRE = pre;
+        st.KU.setWithin(key, 1, &KUFPED::KU_DAP, from, to);
+        return walk(dir);
+    }
+};
+
+TEST_F(EngineSelection, ADateRangeWithinACompanyTakesWhatAWalkOfEveryRecordWouldTake) {
+    seed();
+    struct Case {
+        const char* what;
+        int pre;
+        Date from, to;
+    } cases[] = {
+        {"a month", 2, day(0), day(30)},
+        {"the first and last company", 1, day(0), day(30)},
+        {"the last company", 3, day(-29), day(60)},
+        {"a single day", 2, day(4), day(4)},
+        {"from no date: records without a receipt date too", 2, Date{}, day(10)},
+        {"a reversed period: nothing", 2, day(30), day(0)},
+        {"a company without records", 7, day(0), day(30)},
+    };
+    for (const Case& c : cases) {
+        // Two keys, and the program's own index, whose order is the range's.
+        for (auto key : {KUFPED::KeyKUKPRED, KUFPED::KeyKUKDATFAKT, KUFPED::ReceiptDate}) {
+            for (int dir : {+1, -1}) {
+                for (bool inSnapshot : {false, true}) {
+                    SCOPED_TRACE(std::string(c.what) + ", key " + key.desc().name + (dir > 0 ? ", forward" : ", backward") +
+                                 (inSnapshot ? ", in a snapshot" : ""));
+                    const std::vector<int> want = byHand(key, c.pre, c.from, c.to, dir);
+                    std::optional<ReadSnapshot> snapshot;
+                    if (inSnapshot) snapshot.emplace(st.KU);
+                    EXPECT_EQ(within(key, c.pre, c.from, c.to, dir), want);
+                    // At its end the walk stays there.
+                    EXPECT_FALSE(dir > 0 ? st.KU.next() : st.KU.previous());
+                    EXPECT_FALSE(st.KU.readFailed());
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+// Every walk of the engine, inside a snapshot, hands out what it hands out
+// outside one: partial values, equal keys, direction changes, a fetch in
+// the middle, and the end of the snapshot in the middle of a walk.
+TEST_F(EngineSelection, WalksInsideASnapshotReadWhatWalksOutsideOneRead) {
+    seed();
+    auto script = [&](bool inSnapshot) {
+        std::vector<int> v;
+        std::optional<ReadSnapshot> snapshot;
+        if (inSnapshot) snapshot.emplace(st.KU);
+        auto take = [&](int dir, int n) {
+            for (int i = 0; i < n && (dir > 0 ? st.KU.next() : st.KU.previous()); ++i) v.push_back(st.KU.KU_DOB);
+            v.push_back(-1);
+        };
+        st.KU.clear();
+        st.KU.KU_PRE = 2;
+        st.KU.KU_DAD = day(3);
+        st.KU.setFrom(KUFPED::KeyKUKDATFAKT, 2);
+        take(+1, 30);
+        take(-1, 40);
+        take(+1, 5);
+        st.KU.clear();
+        st.KU.KU_PRE = 2;
+        st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(0), day(30));
+        take(+1, 10);
+        take(-1, 3);
+        take(+1, 4);
+        st.KU.clear();
+        st.KU.KU_PRE = 1;
+        st.KU.setWithin(KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(5), day(25));
+        take(+1, 8);
+        take(-1, 3);
+        take(+1, 1000);
+        take(-1, 1000);
+        // A fetch in the middle: the walk goes on from the record fetched.
+        st.KU.clear();
+        st.KU.KU_PRE = 3;
+        st.KU.setFrom(KUFPED::KeyKUKPRED, 1);
+        take(+1, 3);
+        st.KU.clear();
+        st.KU.KU_PRE = 1;
+        st.KU.KU_RED = 0;
+        st.KU.fetch(KUFPED::KeyKUKPRED);
+        v.push_back(st.KU.KU_DOB);
+        take(+1, 3);
+        // The snapshot ends in the middle of a walk, which goes on.
+        st.KU.clear();
+        st.KU.KU_PRE = 2;
+        st.KU.setWithin(KUFPED::KeyKUKDATFAKT, 1, &KUFPED::KU_DAP, day(-10), day(40));
+        take(+1, 7);
+        snapshot.reset();
+        take(+1, 1000);
+        st.KU.set(KUFPED::KeyKUKDOBAV);
+        take(-1, 1000);
+        return v;
+    };
+    EXPECT_EQ(script(true), script(false));
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+// The snapshot holds the file's state, and so keeps other stations from
+// committing; a walk that goes on after it holds nothing, as a browse.
+TEST_F(EngineSelection, AWalkThatOutlivesItsSnapshotLetsOthersWrite) {
+    seed();
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind == 0 ? "a walk of setFrom" : kind == 1 ? "a walk of setWithin" : "a walk of setWithin along the own index");
+        std::optional<ReadSnapshot> snapshot;
+        snapshot.emplace(st.KU);
+        st.KU.clear();
+        st.KU.KU_PRE = 2;
+        if (kind > 0) st.KU.setWithin(kind == 1 ? KUFPED::KeyKUKPRED : KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(-30), day(60));
+        else st.KU.setFrom(KUFPED::KeyKUKPRED, 1);
+        ASSERT_TRUE(st.KU.next());
+        RawDb other(dir.path() / "KUFPED.sqlite");
+        sqlite3_busy_timeout(other.get(), 0);
+        const std::string write = "UPDATE KUFPED SET KU_BRJ = 'changed' WHERE KU_DOB = 0";
+        EXPECT_EQ(sqlite3_exec(other.get(), write.c_str(), nullptr, nullptr, nullptr), SQLITE_BUSY);
+        snapshot.reset();
+        EXPECT_EQ(sqlite3_exec(other.get(), write.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other.get());
+        int more = 0;
+        while (st.KU.next() && st.KU.KU_PRE == 2) ++more;
+        EXPECT_GT(more, 10);
+        EXPECT_FALSE(st.KU.readFailed());
+    }
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+// A receipt date that is no date, in a record of the company outside the
+// period: the walk can't tell whether it belongs to the period, so it
+// reaches it and stops with the read error, as a walk of every record does.
+TEST_F(EngineSelection, ADateThatIsNoDateIsReadAndStopsTheWalk) {
+    seed();
+    st.KU.close();
+    for (const char* value : {"-1", "3652060", "'a text'"}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", std::string("KU_DAP = ") + value, "KU_DOB = 301"), "");
+        TestStation other{dir.path()};
+        other.KU.open();
+        for (auto key : {KUFPED::KeyKUKPRED, KUFPED::ReceiptDate})
+            for (bool inSnapshot : {false, true}) {
+                SCOPED_TRACE(std::string(key.desc().name) + (inSnapshot ? ", in a snapshot" : ""));
+                std::optional<ReadSnapshot> snapshot;
+                if (inSnapshot) snapshot.emplace(other.KU);
+                s.sink.clear();
+                other.KU.clear();
+                other.KU.KU_PRE = 2; // KU_DOB 301 is a record of company 2 (301 % 3 == 1)
+                other.KU.setWithin(key, 1, &KUFPED::KU_DAP, day(0), day(30));
+                while (other.KU.next()) {
+                }
+                EXPECT_TRUE(other.KU.readFailed());
+                ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+                EXPECT_NE(s.sink.texts()[0].find("KU:KU_DAP"), std::string::npos) << s.sink.texts()[0];
+            }
+    }
+}
+
+std::vector<std::string> indexes(const fs::path& file) {
+    RawDb raw(file);
+    std::vector<std::string> v;
+    std::string t = raw.text("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+    for (std::size_t p = 0, e; (e = t.find('\n', p)) != std::string::npos; p = e + 1) v.push_back(t.substr(p, e - p));
+    return v;
+}
+
+// A file as an earlier version made it: the keys and no index of the
+// program's own, or one of another shape.
+TEST_F(EngineSelection, AFileWithoutTheOwnIndexGetsItOnOpenWithoutAMessage) {
+    seed();
+    st.KU.close();
+    const fs::path file = dir.path() / "KUFPED.sqlite";
+    const auto all = indexes(file);
+    ASSERT_NE(std::find(all.begin(), all.end(), "KUFPED_ReceiptDate"), all.end());
+    for (const char* change : {"DROP INDEX \"KUFPED_ReceiptDate\"",
+                               "DROP INDEX \"KUFPED_ReceiptDate\"; CREATE INDEX \"KUFPED_ReceiptDate\" ON KUFPED (KU_PRE, KU_DAP)"}) {
+        SCOPED_TRACE(change);
+        {
+            RawDb raw(file);
+            ASSERT_EQ(sqlite3_exec(raw.get(), change, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        s.sink.clear();
+        TestStation other{dir.path()};
+        other.KU.open();
+        EXPECT_TRUE(s.sink.shown.empty()) << s.sink.titles().front();
+        EXPECT_EQ(indexes(file), all);
+        EXPECT_EQ(RawDb(file).text("PRAGMA integrity_check"), "ok\n");
+        other.KU.close();
+    }
+}
+
+TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
+    seed();
+    const std::vector<int> want = byHand(KUFPED::KeyKUKPRED, 2, day(0), day(30), +1);
+    const std::vector<int> wantByDate = byHand(KUFPED::ReceiptDate, 2, day(0), day(30), +1);
+    st.KU.close();
+    const fs::path file = dir.path() / "KUFPED.sqlite";
+    {
+        RawDb raw(file);
+        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_ReceiptDate\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TestStation other{dir.path()};
+    other.KU.open();
+    ASSERT_TRUE(other.KU.isReadOnly());
+    EXPECT_EQ(s.sink.titles(), std::vector<std::string>{"Access Denied"}); // and nothing about the index
+    for (auto key : {KUFPED::KeyKUKPRED, KUFPED::ReceiptDate})
+        for (bool inSnapshot : {false, true}) {
+            std::optional<ReadSnapshot> snapshot;
+            if (inSnapshot) snapshot.emplace(other.KU);
+            other.KU.clear();
+            other.KU.KU_PRE = 2;
+            other.KU.setWithin(key, 1, &KUFPED::KU_DAP, day(0), day(30));
+            std::vector<int> got;
+            while (other.KU.next()) got.push_back(other.KU.KU_DOB);
+            EXPECT_EQ(got, key.index == KUFPED::ReceiptDate.index ? wantByDate : want);
+            EXPECT_FALSE(other.KU.readFailed());
+        }
+    other.KU.close();
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+} // namespace
+} // namespace tolvera::test
