@@ -27,6 +27,7 @@
 #include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
 #include "dictionary/station.h"
+#include "office.h"
 #include "shell/windows/kit.h"
 #include "side_by_side.h"
 
@@ -43,21 +44,8 @@ constexpr std::int32_t kScratch = 99;  // the limit's own inserts go here
 const int kSizes[2] = {10'000, 1'000'000};
 const char* const kSizeNames[2] = {"10^4", "10^6"};
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
-class QuietSink : public MessageSink {
-public:
-    Button show(const Message& m) override {
-        if (++shown <= 5) std::cerr << "message: " << m.title << ": " << m.text << "\n";
-        return m.defaultButton;
-    }
-    int shown = 0;
-};
+using office::mix;
+using office::QuietSink;
 
 void fail(const std::string& what) {
     std::cerr << "books benchmark: " << what << "\n";
