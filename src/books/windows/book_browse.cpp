@@ -6,8 +6,16 @@ namespace tolvera::books {
 
 using namespace kit;
 
-std::vector<StartButton> bookStarts(std::string caption, WindowFactory entry, const std::string& query) {
-    return {{std::move(caption), std::move(entry)}, {"Obrada", windowNamed(query)}};
+std::vector<StartButton> bookStarts(std::string caption, WindowFactory entry, BrowseWindow* browse,
+                                    const std::string& query) {
+    auto started = [entry = std::move(entry), browse](const ThreadPtr& t) -> KitWindow* {
+        KitWindow* w = entry(t);
+        QObject::connect(w, &QObject::destroyed, browse, [browse] {
+            if (!browse->isFinished()) browse->refresh();
+        });
+        return w;
+    };
+    return {{std::move(caption), std::move(started)}, {"Obrada", windowNamed(query)}};
 }
 
 void holdQueries(BrowseWindow& browse, const std::string& query) {

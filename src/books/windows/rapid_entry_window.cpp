@@ -368,8 +368,27 @@ bool RapidEntryWindow::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::KeyPress) {
-        // F4 or Alt+Down in a looked-up code opens its list.
         auto* k = static_cast<QKeyEvent*>(e);
+        // A choice is one stop of the tab order, whichever of its buttons
+        // has the cursor (Qt would go from button to button).
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && qobject_cast<QRadioButton*>(o)) {
+            const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+            const auto& order = decl_.tabOrder;
+            const auto at = std::find(order.begin(), order.end(), nameOf(o));
+            if (at != order.end()) {
+                const auto i = static_cast<std::size_t>(at - order.begin());
+                const std::string& next = order[(i + (back ? order.size() - 1 : 1)) % order.size()];
+                if (QWidget* w = control(next)) {
+                    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                        auto* group = qobject_cast<QButtonGroup*>(g->property("group").value<QObject*>());
+                        w = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+                    }
+                    w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
+        // F4 or Alt+Down in a looked-up code opens its list.
         const auto mods = k->modifiers() & ~Qt::KeypadModifier;
         if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
             if (const Lookup* l = lookupOf(nameOf(o)); l && qobject_cast<QLineEdit*>(o)) {
