@@ -159,20 +159,26 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
     return idx;
 }
 
-bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why) {
-    const int n = static_cast<int>(l.fields.size());
+bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
+             const std::vector<int>* columns) {
+    const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
+    auto fieldOf = [&](int i) { return columns ? (*columns)[static_cast<std::size_t>(i)] : i; };
     row = sqlite3_column_int64(s, n);
     rev = sqlite3_column_int64(s, n + 1);
     for (int i = 0; i < n; ++i) {
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
         const Misfit m = putValue(s, i, rec, f);
         if (m == Misfit::None) continue;
         // The record by its row and its primary key as stored, the field by its name.
         std::string record = "record " + std::to_string(row);
         if (int pk = l.primaryKey(); pk >= 0) {
             std::string keyText;
-            for (int c : l.keys[static_cast<std::size_t>(pk)].components)
-                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shownValue(s, c);
+            for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
+                int col = 0;
+                while (col < n && fieldOf(col) != c) ++col;
+                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " +
+                           (col < n ? shownValue(s, col) : std::string("?"));
+            }
             record += " (" + keyText + ")";
         }
         why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfitText(m, s, i, f) + " (0)";
