@@ -174,6 +174,7 @@ private:
     bool endOfRange();               // false at the end of a range; a misfit outside it reported
     bool stepLive();                 // next() / previous() of a live walk
     void anchorAtBuffer();           // the buffer's record becomes the place in key order
+    void keepKey(const void* rec);   // the record's values of the order into the anchor
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)
     int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
     std::int64_t revisionOf(std::int64_t row);

@@ -146,11 +146,27 @@ bool FileInstance::endOfRange() {
     return false;
 }
 
+namespace {
+
+// One field's value from one record into another.
+void copyField(void* dst, const void* src, const FieldDesc& f) {
+    if (isText(f)) setText(dst, f, getText(src, f));
+    else setInt(dst, f, getInt(src, f));
+}
+
+} // namespace
+
+void FileInstance::keepKey(const void* rec) {
+    // The anchor needs the order's values only; a whole record may be wide.
+    auto& c = *cursor_;
+    c.rec.resize(layout_.structSize);
+    for (int f : layout_.order(key_).components) copyField(c.rec.data(), rec, layout_.fields[static_cast<std::size_t>(f)]);
+}
+
 void FileInstance::anchorAtBuffer() {
     auto& c = *cursor_;
     c.reset(Cursor::Anchor::After);
-    auto* b = static_cast<const std::uint8_t*>(buffer_);
-    c.rec.assign(b, b + layout_.structSize);
+    keepKey(buffer_);
     c.row = row_;
 }
 
@@ -212,7 +228,8 @@ bool FileInstance::fetchWith(int key, const std::vector<int>* fields) {
                 std::int64_t rw, rv;
                 read = readRow(st, layout_, r, rw, rv, e, &few->columns);
                 if (read) {
-                    std::memcpy(buffer_, r, layout_.structSize);
+                    // Field by field: most of a wide record's bytes are unused.
+                    for (const FieldDesc& f : layout_.fields) copyField(buffer_, r, f);
                     row_ = rw;
                     rev_ = rv;
                 }
@@ -493,8 +510,7 @@ bool FileInstance::stepLive() {
             }
             std::memcpy(buffer_, s.record.data(), size);
             c.anchor = Cursor::Anchor::After;
-            c.rec.resize(size);
-            std::memcpy(c.rec.data(), s.record.data(), size);
+            keepKey(s.record.data());
             c.row = row_ = r;
             rev_ = v;
             return true;

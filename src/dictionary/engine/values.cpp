@@ -67,11 +67,16 @@ Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
         int n = sqlite3_value_bytes(value);
         while (n > 0 && p[n - 1] == ' ') --n; // trailing blanks are not significant
         std::string_view v(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-        std::optional<std::string> converted;
         if (!isAscii(p, n)) {
-            converted = toCp1250(v);
-            if (!converted) return Misfit::NotCp1250;
-            v = *converted;
+            // Converted straight into the field: no text of its own per value.
+            char* field = static_cast<char*>(rec) + f.offset;
+            char* out = TextAccess::data(field);
+            const long len = toCp1250Into(v, out, f.capacity);
+            if (len < 0) return Misfit::NotCp1250;
+            if (static_cast<std::size_t>(len) > f.capacity) return Misfit::TooLong;
+            if (std::memchr(out, '\0', static_cast<std::size_t>(len))) return Misfit::NotCp1250;
+            TextAccess::setLength(field, static_cast<std::size_t>(len));
+            return Misfit::None;
         }
         if (v.size() > f.capacity) return Misfit::TooLong;
         if (v.find('\0') != std::string_view::npos) return Misfit::NotCp1250;
