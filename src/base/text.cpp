@@ -121,6 +121,23 @@ std::optional<std::string> toCp1250(std::string_view utf8, std::string* badChar)
     return out;
 }
 
+long toCp1250Into(std::string_view utf8, char* out, std::size_t room) {
+    std::size_t n = 0, i = 0;
+    while (i < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int b = c;
+        if (c < 0x80) {
+            ++i;
+        } else {
+            char32_t u;
+            if (!decode(utf8, i, u) || (b = fromUnicode(u)) < 0) return -1;
+        }
+        if (n < room) out[n] = static_cast<char>(b);
+        ++n;
+    }
+    return static_cast<long>(n);
+}
+
 void appendUtf8(std::string& out, std::string_view cp) {
     for (char ch : cp) {
         unsigned char c = static_cast<unsigned char>(ch);

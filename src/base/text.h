@@ -14,6 +14,10 @@ namespace tolvera {
 // character Windows-1250 cannot hold (or is not valid UTF-8); `badChar`
 // then receives that character in UTF-8.
 std::optional<std::string> toCp1250(std::string_view utf8, std::string* badChar = nullptr);
+// The same into `out`, which has room for `room` bytes: the length of the
+// whole Windows-1250 text (of which only the first `room` bytes are
+// written), or -1 when toCp1250 would give nullopt. Allocates nothing.
+long toCp1250Into(std::string_view utf8, char* out, std::size_t room);
 std::string toUtf8(std::string_view cp1250);
 // Appends; avoids a temporary on hot paths.
 void appendUtf8(std::string& out, std::string_view cp1250);
@@ -89,6 +93,9 @@ struct TextAccess {
         auto len = *static_cast<const std::uint16_t*>(p);
         return {static_cast<const char*>(p) + sizeof(std::uint16_t), len};
     }
+    // The bytes of the text, and setting its length after writing them.
+    static char* data(void* p) { return static_cast<char*>(p) + sizeof(std::uint16_t); }
+    static void setLength(void* p, std::size_t n) { *static_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(n); }
     static void assign(void* p, std::size_t capacity, std::string_view s) {
         s = trimRight(s.substr(0, std::min(s.size(), capacity)));
         std::memcpy(static_cast<char*>(p) + sizeof(std::uint16_t), s.data(), s.size());

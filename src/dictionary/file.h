@@ -83,6 +83,10 @@ public:
     // batches, so no read lock is held between calls.
     bool next();
     bool previous();
+    // fetch() of a few fields of a wide record (by their index in the
+    // layout): only they and the keys' are read and checked; the others are
+    // left blank or 0 in the buffer.
+    bool fetchFields(int key, const std::vector<int>& fields);
     // After next(), previous() or fetch() returned false: true when an error
     // ended the read, not the end of the file or a missing record (a walk or
     // a lookup that must be complete).
@@ -159,6 +163,7 @@ private:
     void openKeyed();
     void openMemory();
     void openText();
+    bool fetchWith(int key, const std::vector<int>* fields); // fetch() / fetchFields()
     bool step(int dir);              // next() / previous()
     bool fill(int dir);              // reads the following batch
     void planLevels(int dir);        // the queries that read on from the place
@@ -169,6 +174,7 @@ private:
     bool endOfRange();               // false at the end of a range; a misfit outside it reported
     bool stepLive();                 // next() / previous() of a live walk
     void anchorAtBuffer();           // the buffer's record becomes the place in key order
+    void keepKey(const void* rec);   // the record's values of the order into the anchor
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)
     int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
     std::int64_t revisionOf(std::int64_t row);
@@ -238,6 +244,7 @@ public:
     File& operator=(const R& r) { static_cast<R&>(*this) = r; return *this; }
 
     bool fetch(Key<R> k) { return FileInstance::fetch(k.index); }
+    bool fetchFields(Key<R> k, const std::vector<int>& fields) { return FileInstance::fetchFields(k.index, fields); }
     void set(Key<R> k) { FileInstance::set(k.index); }
     void setFrom(Key<R> k, int components = -1) { FileInstance::setFrom(k.index, components); }
     // setWithin by a date of the record: `st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, from, to)`.

@@ -173,6 +173,16 @@ std::string LayoutSql::outside(int key, int equal, int rangeField) const {
     return part(f + " < ?" + std::to_string(equal + 1)) + " UNION ALL " + part(f + " > ?" + std::to_string(equal + 2)) + " LIMIT 1";
 }
 
+std::string LayoutSql::fetchFields(int key, const std::vector<int>& fields) const {
+    const KeyDesc& k = l_->order(key);
+    std::string s = "SELECT ";
+    for (int f : fields) s += quoted(l_->fields[static_cast<std::size_t>(f)].name) + ", ";
+    s += "\"_row\", \"_rev\" FROM " + table_ + " WHERE ";
+    for (std::size_t i = 0; i < k.components.size(); ++i)
+        s += (i ? " AND " : "") + quoted(l_->fields[static_cast<std::size_t>(k.components[i])].name) + " = ?";
+    return s + " ORDER BY " + keyColumns(*l_, k) + ", \"_row\" LIMIT 1";
+}
+
 std::string LayoutSql::fetch(int key) const { return walk(key, static_cast<int>(l_->order(key).components.size()), Bound::None); }
 
 std::string LayoutSql::duplicate(int key) const {

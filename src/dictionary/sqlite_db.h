@@ -122,6 +122,8 @@ public:
     std::string outside(int key, int equal, int rangeField) const;
     // The first record whose key equals all components (bound in order).
     std::string fetch(int key) const;
+    // The same, selecting only the given fields (then _row, _rev).
+    std::string fetchFields(int key, const std::vector<int>& fields) const;
     // Whether another record than the given row (bound last) holds the key's values.
     std::string duplicate(int key) const;
     // The highest value of the key's first component.

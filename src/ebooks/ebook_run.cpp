@@ -30,14 +30,29 @@ bool usableInFileName(std::string_view s) {
 
 } // namespace
 
+namespace {
+std::string partnerUnread(std::int32_t code) {
+    return "Čitanje partnera " + std::to_string(code) + " iz PKOMIT je prekinuto greškom, pa file ne bi bio tačan.";
+}
+} // namespace
+
+Partners::Partners(File<PKOMIT>& pko) : pko_(pko), state_(pko) {}
+
 const Partner* Partners::find(std::int32_t code) {
     if (auto it = found_.find(code); it != found_.end()) return &it->second;
     if (missing_.count(code)) return nullptr;
-    pko_.clear();
-    pko_.U3_SPA = code;
-    if (!pko_.fetch(PKOMIT::KeyU3_SPA)) {
+    if (!state_.active()) { // its message is shown
+        failure_ = partnerUnread(code);
+        return nullptr;
+    }
+    // Only the fields a line takes: a partner's record is wide (its notes
+    // alone hold 5000 characters).
+    static const std::vector<int> kLineFields = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA"),
+                                                 PKOMIT::layout().fieldIndex("U3_POB"), PKOMIT::layout().fieldIndex("U3_MBR")};
+    pko_.U3_SPA = code; // the fetch reads its fields over the buffer
+    if (!pko_.fetchFields(PKOMIT::KeyU3_SPA, kLineFields)) {
         if (pko_.readFailed()) {
-            failure_ = "Čitanje partnera " + std::to_string(code) + " iz PKOMIT je prekinuto greškom, pa file ne bi bio tačan.";
+            failure_ = partnerUnread(code);
             return nullptr;
         }
         pko_.clear();

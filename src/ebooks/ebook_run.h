@@ -98,7 +98,9 @@ struct Partner {
 };
 class Partners {
 public:
-    explicit Partners(File<PKOMIT>& pko) : pko_(pko) {}
+    // The partners of one state for the whole run, read without taking a
+    // lock per partner; the file must be open.
+    explicit Partners(File<PKOMIT>& pko);
     // nullptr when no partner has the code or the partner could not be read
     // (readFailed()).
     const Partner* find(std::int32_t code);
@@ -107,6 +109,7 @@ public:
     const std::string& failure() const { return failure_; }
 private:
     File<PKOMIT>& pko_;
+    ReadSnapshot state_;
     std::string failure_;
     std::unordered_map<std::int32_t, Partner> found_;
     std::unordered_map<std::int32_t, bool> missing_;

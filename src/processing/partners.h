@@ -37,6 +37,9 @@ private:
     Station& st_;
     bool readFailed_ = false;
     OpenForRun open_;
+    // The partners of one state for the whole run, read without taking a
+    // lock per partner.
+    ReadSnapshot state_;
     std::unordered_map<std::int32_t, PartnerInfo> cache_;
 };
 

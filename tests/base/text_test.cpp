@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,29 @@ TEST(Cp1250, RefusesMalformedUtf8) {
                           std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"), std::string("ab\xC4"),
                           std::string("\x80"), std::string("\xFF")})
         EXPECT_FALSE(toCp1250(s)) << s.size();
+}
+
+// The conversion into a buffer of its own gives what toCp1250 gives, the
+// whole length however little room there is, and refuses what it refuses.
+TEST(Cp1250, IntoABufferAsToCp1250) {
+    const std::string texts[] = {"", "abc", "Đurđević Šćepan ČŽ", "€ 100", "Žito Ж", "a😀b", "ab\xC4", "\xC0\x80", "x\xFF"};
+    for (const std::string& t : texts) {
+        const auto whole = toCp1250(t);
+        for (std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{64}}) {
+            SCOPED_TRACE(t + ", room " + std::to_string(room));
+            char out[64];
+            std::memset(out, '#', sizeof out);
+            const long n = toCp1250Into(t, out, room);
+            if (!whole) {
+                EXPECT_EQ(n, -1);
+                continue;
+            }
+            ASSERT_EQ(n, static_cast<long>(whole->size()));
+            const std::size_t written = std::min(room, whole->size());
+            EXPECT_EQ(std::string(out, written), whole->substr(0, written));
+            if (written < sizeof out) EXPECT_EQ(out[written], '#') << "nothing past the room";
+        }
+    }
 }
 
 TEST(FixedText, StringCutsToWidthAndIgnoresTrailingBlanks) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -84,7 +85,10 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
 // value is checked against its field's type and capacity, as a file written
 // by another program may hold anything: false when one does not fit, with
 // `why` naming the record and the field (the record is then partly filled).
-bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why);
+// With `columns`, the row holds only those fields (column i the field
+// columns[i]; the primary key's among them), then row and revision.
+bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
+             const std::vector<int>* columns = nullptr);
 
 // --- a connection and the file's structure (structure.cpp) ---
 
@@ -145,6 +149,7 @@ public:
     // system's reason in `err`, when closing failed (it is let go all the same).
     bool close(std::string& err) {
         stmts.clear();
+        fieldFetches.clear();
         bool ok = true;
         if (db) {
             if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
@@ -202,6 +207,13 @@ public:
     bool snapshotTx = false; // the outermost of them holds a read transaction of its own
     std::FILE* text = nullptr;
     std::unordered_map<std::uint64_t, sql::Stmt> stmts;
+    // Fetches of a few fields (FileInstance::fetchFields): by key and the
+    // fields asked for, the fields read and those left blank.
+    struct FieldFetch {
+        sql::Stmt stmt;
+        std::vector<int> columns, blank;
+    };
+    std::map<std::pair<int, std::vector<int>>, FieldFetch> fieldFetches;
     std::string scratch;
     std::vector<std::uint8_t> record; // one record read before it is taken
 };

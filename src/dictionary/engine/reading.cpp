@@ -146,15 +146,35 @@ bool FileInstance::endOfRange() {
     return false;
 }
 
+namespace {
+
+// One field's value from one record into another.
+void copyField(void* dst, const void* src, const FieldDesc& f) {
+    if (isText(f)) setText(dst, f, getText(src, f));
+    else setInt(dst, f, getInt(src, f));
+}
+
+} // namespace
+
+void FileInstance::keepKey(const void* rec) {
+    // The anchor needs the order's values only; a whole record may be wide.
+    auto& c = *cursor_;
+    c.rec.resize(layout_.structSize);
+    for (int f : layout_.order(key_).components) copyField(c.rec.data(), rec, layout_.fields[static_cast<std::size_t>(f)]);
+}
+
 void FileInstance::anchorAtBuffer() {
     auto& c = *cursor_;
     c.reset(Cursor::Anchor::After);
-    auto* b = static_cast<const std::uint8_t*>(buffer_);
-    c.rec.assign(b, b + layout_.structSize);
+    keepKey(buffer_);
     c.row = row_;
 }
 
-bool FileInstance::fetch(int key) {
+bool FileInstance::fetch(int key) { return fetchWith(key, nullptr); }
+
+bool FileInstance::fetchFields(int key, const std::vector<int>& fields) { return fetchWith(key, &fields); }
+
+bool FileInstance::fetchWith(int key, const std::vector<int>* fields) {
     readFailed_ = false;
     if (!usable() || !storage_->db || key < 0 || key >= layout_.orders()) {
         readFailed_ = true;
@@ -162,17 +182,61 @@ bool FileInstance::fetch(int key) {
     }
     Storage& s = *storage_;
     const int n = static_cast<int>(layout_.order(key).components.size());
-    int rc;
-    sqlite3_stmt* st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    Storage::FieldFetch* few = nullptr;
+    if (fields) {
+        auto it = s.fieldFetches.find({key, *fields});
+        if (it == s.fieldFetches.end()) {
+            // The fields asked for, the key's and the primary key's (which a
+            // message about a value names), in layout order.
+            std::vector<bool> read(layout_.fields.size(), false);
+            for (int f : *fields)
+                if (f >= 0 && f < static_cast<int>(read.size())) read[static_cast<std::size_t>(f)] = true;
+            for (int c : layout_.order(key).components) read[static_cast<std::size_t>(c)] = true;
+            if (int pk = layout_.primaryKey(); pk >= 0)
+                for (int c : layout_.keys[static_cast<std::size_t>(pk)].components) read[static_cast<std::size_t>(c)] = true;
+            Storage::FieldFetch ff;
+            for (std::size_t i = 0; i < read.size(); ++i) (read[i] ? ff.columns : ff.blank).push_back(static_cast<int>(i));
+            ff.stmt = sql::Stmt(s.db, s.q.fetchFields(key, ff.columns));
+            it = s.fieldFetches.emplace(std::make_pair(key, *fields), std::move(ff)).first;
+        }
+        few = &it->second;
+        if (few->stmt.ok()) st = few->stmt.get();
+        else rc = few->stmt.prepareCode();
+    } else {
+        st = s.stmt(Storage::walkId(key, n, sql::Bound::None, false), [&] { return s.q.fetch(key); }, rc);
+    }
     key_ = key;
     std::string e;
     if (st) {
         sql::Use use(st);
         int idx = bindKey(st, 1, layout_, key, n, buffer_, s.scratch);
-        sqlite3_bind_int64(st, idx, 1);
+        if (!few) sqlite3_bind_int64(st, idx, 1);
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
-            if (readInto(s, layout_, st, buffer_, row_, rev_, e)) {
+            bool read;
+            if (few) {
+                // Through a copy, as readInto does; the fields not read are blank.
+                s.record.resize(layout_.structSize);
+                void* r = s.record.data();
+                for (int f : few->blank) {
+                    const FieldDesc& fd = layout_.fields[static_cast<std::size_t>(f)];
+                    if (isText(fd)) setText(r, fd, {});
+                    else setInt(r, fd, 0);
+                }
+                std::int64_t rw, rv;
+                read = readRow(st, layout_, r, rw, rv, e, &few->columns);
+                if (read) {
+                    // Field by field: most of a wide record's bytes are unused.
+                    for (const FieldDesc& f : layout_.fields) copyField(buffer_, r, f);
+                    row_ = rw;
+                    rev_ = rv;
+                }
+            } else {
+                read = readInto(s, layout_, st, buffer_, row_, rev_, e);
+            }
+            if (read) {
                 anchorAtBuffer();
                 return true;
             }
@@ -446,8 +510,7 @@ bool FileInstance::stepLive() {
             }
             std::memcpy(buffer_, s.record.data(), size);
             c.anchor = Cursor::Anchor::After;
-            c.rec.resize(size);
-            std::memcpy(c.rec.data(), s.record.data(), size);
+            keepKey(s.record.data());
             c.row = row_ = r;
             rev_ = v;
             return true;

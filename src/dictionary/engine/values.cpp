@@ -67,11 +67,16 @@ Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
         int n = sqlite3_value_bytes(value);
         while (n > 0 && p[n - 1] == ' ') --n; // trailing blanks are not significant
         std::string_view v(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-        std::optional<std::string> converted;
         if (!isAscii(p, n)) {
-            converted = toCp1250(v);
-            if (!converted) return Misfit::NotCp1250;
-            v = *converted;
+            // Converted straight into the field: no text of its own per value.
+            char* field = static_cast<char*>(rec) + f.offset;
+            char* out = TextAccess::data(field);
+            const long len = toCp1250Into(v, out, f.capacity);
+            if (len < 0) return Misfit::NotCp1250;
+            if (static_cast<std::size_t>(len) > f.capacity) return Misfit::TooLong;
+            if (std::memchr(out, '\0', static_cast<std::size_t>(len))) return Misfit::NotCp1250;
+            TextAccess::setLength(field, static_cast<std::size_t>(len));
+            return Misfit::None;
         }
         if (v.size() > f.capacity) return Misfit::TooLong;
         if (v.find('\0') != std::string_view::npos) return Misfit::NotCp1250;
@@ -159,20 +164,26 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
     return idx;
 }
 
-bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why) {
-    const int n = static_cast<int>(l.fields.size());
+bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
+             const std::vector<int>* columns) {
+    const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
+    auto fieldOf = [&](int i) { return columns ? (*columns)[static_cast<std::size_t>(i)] : i; };
     row = sqlite3_column_int64(s, n);
     rev = sqlite3_column_int64(s, n + 1);
     for (int i = 0; i < n; ++i) {
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
         const Misfit m = putValue(s, i, rec, f);
         if (m == Misfit::None) continue;
         // The record by its row and its primary key as stored, the field by its name.
         std::string record = "record " + std::to_string(row);
         if (int pk = l.primaryKey(); pk >= 0) {
             std::string keyText;
-            for (int c : l.keys[static_cast<std::size_t>(pk)].components)
-                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shownValue(s, c);
+            for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
+                int col = 0;
+                while (col < n && fieldOf(col) != c) ++col;
+                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " +
+                           (col < n ? shownValue(s, col) : std::string("?"));
+            }
             record += " (" + keyText + ")";
         }
         why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfitText(m, s, i, f) + " (0)";

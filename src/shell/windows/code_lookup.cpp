@@ -1,5 +1,6 @@
 #include "shell/windows/code_lookup.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,21 @@ CodeLookup::CodeLookup(KitWindow* owner, QLineEdit* entry, QPushButton* dots, QL
     : QObject(owner), owner_(owner), entry_(entry), name_(name), picture_(Picture::parse(picture)), decl_(std::move(decl)) {
     limitEntry(entry_, picture_, picture_.width());
     onAccepted(entry_, [this] { accepted(); });
+    entry_->installEventFilter(this);
     if (dots) connect(dots, &QPushButton::clicked, this, [this] { openList(); });
+}
+
+bool CodeLookup::eventFilter(QObject* o, QEvent* e) {
+    // F4 or Alt+Down in the code opens the list, as in the forms.
+    if (o == entry_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            openList();
+            return true;
+        }
+    }
+    return QObject::eventFilter(o, e);
 }
 
 std::int64_t CodeLookup::code() const {
@@ -87,7 +102,10 @@ void CodeLookup::openList() {
 }
 
 QPushButton* lookupButton(QWidget* parent) {
-    auto* b = new QPushButton("...", parent);
+    QPushButton* b = makeButton("...", parent);
+    // Tab reaches it; Enter and the arrows go on to the next field, as in the forms.
+    b->setProperty("navigatorSkips", true);
+    b->setToolTip(QStringLiteral("F4"));
     b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 16);
     return b;
 }

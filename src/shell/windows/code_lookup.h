@@ -44,6 +44,9 @@ public:
     // After the user picked a record from the list.
     std::function<void(std::int64_t)> picked;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void accepted();
     const FieldDesc* codeField(FileInstance& t) const;

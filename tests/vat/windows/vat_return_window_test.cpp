@@ -16,6 +16,7 @@
 #include "shell/windows/value_entry.h"
 #include "shell/windows/register_fixture.h"
 #include "vat/windows/BrowsePDVPRV.h"
+#include "vat/windows/BrowseREGURED.h"
 #include "vat/windows/Pdvprijava.h"
 #include "vat/windows/PrintPDVPRV.h"
 #include "vat/windows/UpdatePDVPRV.h"
@@ -247,6 +248,16 @@ TEST_F(VatReturnWindow, AnUnknownCompanyOpensTheCompanyListAndThePickIsTaken) {
     settle();
     EXPECT_EQ(e->text(), "2");
     EXPECT_EQ(w->companyName()->text(), "Beta d.o.o.");
+}
+
+TEST_F(VatReturnWindow, EnterPassesOverTheLookupButtonAndF4OpensTheList) {
+    auto* w = startOnNewStation<Pdvprijava>();
+    settle();
+    w->company().widget()->setFocus();
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->office().widget());
+    key(w, Qt::Key_F4);
+    EXPECT_NE(childOf<BrowseREGURED>(w), nullptr);
 }
 
 TEST_F(VatReturnWindow, AWrongDateIsRefusedBeforeAnythingIsSummed) {
