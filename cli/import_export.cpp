@@ -28,15 +28,14 @@ int runImport(const std::vector<std::string>& args) {
         std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
+
+    // The file is read as its records go in, a block at a time.
+    Station st(".");
+    CsvImportResult r = importCsv(st, label, in);
+    if (in.bad()) { // nothing was stored
         std::cerr << "tolvera-cli import: cannot read " << args[1] << "\n";
         return 1;
     }
-
-    Station st(".");
-    CsvImportResult r = importCsv(st, label, text.str());
     if (!r.ok()) {
         for (const auto& p : r.problems) std::cerr << args[1] << ": " << p.text() << "\n";
         if (r.moreBadLines > 0)

@@ -2,31 +2,49 @@
 // The CSV form of tolvera-cli: fields separated by ';', a value quoted as
 // RFC 4180 does when it holds ';', '"' or a line break, UTF-8 text.
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvera {
 
-// Reads one record at a time from a whole text. A quoted value may hold
-// line breaks; they are kept as written.
+// Reads one record at a time, from a whole text or from a stream. A quoted
+// value may hold line breaks; they are kept as written.
 class CsvReader {
 public:
     explicit CsvReader(std::string_view text);
+    // From a stream, read a block at a time as records are asked for: only
+    // the block and the record being read are held, however large the file.
+    // `block` is the bytes read at a time.
+    explicit CsvReader(std::istream& in, std::size_t block = std::size_t{1} << 20);
 
     // False at the end of the text. Lines holding nothing are skipped.
     // On a malformed record (a quote not closed, text after a closing quote)
     // returns true with error() set; the reader then goes on at the next line.
+    // `fields` keeps its strings from record to record.
     bool next(std::vector<std::string>& fields);
     // The line on which the record last read starts (1 for the first).
     int line() const { return recordLine_; }
     const std::string& error() const { return error_; }
+    // The stream could not be read to its end (not a malformed record).
+    bool readFailed() const { return readFailed_; }
 
 private:
+    enum class Parse { Record, End, NeedMore };
+    Parse parse(std::vector<std::string>& fields, std::size_t& count);
+    bool more(); // the stream's next block; false at its end
+    bool whole() const { return !in_; } // the text ends where the buffer ends
+
+    std::istream* in_ = nullptr;
+    std::size_t block_ = 0;
+    std::string buf_;
     std::string_view text_;
     std::size_t pos_ = 0;
     int lineNo_ = 1;
     int recordLine_ = 0;
+    bool bomChecked_ = false;
+    bool readFailed_ = false;
     std::string error_;
 };
 

@@ -93,7 +93,9 @@ private:
 
 } // namespace
 
-CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv) {
+namespace {
+
+CsvImportResult importFrom(StationBase& st, std::string_view label, CsvReader& reader) {
     CsvImportResult result;
     // Past the listed problems a bad line is only counted, once however many
     // problems it has.
@@ -112,7 +114,6 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
     }
     const Layout& l = file->layout();
 
-    CsvReader reader(csv);
     std::vector<std::string> values;
     if (!reader.next(values)) {
         refuse({0, {}, {}, "the CSV holds no header row naming the fields of " + l.label});
@@ -224,6 +225,7 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
         ++result.stored;
     }
 
+    if (reader.readFailed()) refuse({0, {}, {}, "the file could not be read to its end; nothing was stored"});
     if (!result.ok()) {
         result.stored = 0; // the transaction rolls back as it goes out of scope
         return result;
@@ -233,6 +235,18 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
         refuse({0, {}, {}, l.label + ": the import could not be completed; nothing was stored"});
     }
     return result;
+}
+
+} // namespace
+
+CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv) {
+    CsvReader reader(csv);
+    return importFrom(st, label, reader);
+}
+
+CsvImportResult importCsv(StationBase& st, std::string_view label, std::istream& csv) {
+    CsvReader reader(csv);
+    return importFrom(st, label, reader);
 }
 
 std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std::ostream& out) {

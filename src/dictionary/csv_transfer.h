@@ -4,6 +4,7 @@
 // (KU_PRE, not KU:KU_PRE), then one record a line. Dates dd.mm.yyyy (empty
 // for no date), amounts with a decimal point and no grouping.
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,6 +32,10 @@ inline constexpr std::size_t kCsvProblemsListed = 100;
 // numbered file a blank or 0 code takes the next number. Every line is read
 // to the end, so the count of bad lines is whole.
 CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_view csv);
+// The same from a stream (a file), read a block at a time: the memory an
+// import takes does not grow with the file. A stream that can't be read to
+// its end stores nothing.
+CsvImportResult importCsv(StationBase& st, std::string_view label, std::istream& csv);
 
 // Writes every record of the file in primary-key order, header first.
 // Returns the problem when the file can't be exported.

@@ -2,6 +2,7 @@
 // records that span lines.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,41 @@ TEST(CsvReader, MalformedRecordsAreReportedOnTheirLine) {
     EXPECT_EQ(u.line(), 2);
     EXPECT_NE(u.error(), "");
     EXPECT_FALSE(u.next(f));
+}
+
+// Read from a stream a few bytes at a time, every record (line ends,
+// quotes, line breaks inside quotes, blank lines, the byte-order mark, the
+// errors) falls across the ends of the blocks somewhere, and must come out
+// as read from the whole text.
+TEST(CsvReader, AStreamReadInBlocksGivesWhatTheWholeTextGives) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBFa;b\r\n1;2\r\n",
+        "h\r\n\"one\r\ntwo\nthree\"\r\nnext\r\n\r\n\n\"say \"\"hi\"\"\";\"\";x\rlast",
+        "a;b\r\n\"x\"y;2\r\n3;4\r\n\"q\"\r\n\"a;b\";\"\"\"\"\n",
+        "a\r\n\"open\r\nmore\r\n",
+        "\r\n\r\r\n;\r\nx;\r\n;y",
+        "Čćđšž;\"Ž\r\nU\";TO\n",
+    };
+    auto readAll = [](CsvReader& r) {
+        std::vector<std::string> out, f;
+        while (r.next(f)) {
+            std::string rec = std::to_string(r.line()) + ":" + r.error() + ":";
+            for (const auto& v : f) rec += "[" + v + "]";
+            out.push_back(rec);
+        }
+        return out;
+    };
+    for (const std::string& t : texts) {
+        CsvReader whole(t);
+        const auto want = readAll(whole);
+        for (std::size_t block : {1, 2, 3, 5, 7, 64}) {
+            SCOPED_TRACE(t + ", blocks of " + std::to_string(block));
+            std::istringstream in(t);
+            CsvReader r(in, block);
+            EXPECT_EQ(readAll(r), want);
+            EXPECT_FALSE(r.readFailed());
+        }
+    }
 }
 
 TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack) {
