@@ -14,6 +14,7 @@
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
 #include "shell/windows/message_box_sink.h"
+#include "processing/windows/procedures.h"
 #include "vat/windows/procedures.h"
 #include "shell/windows/session_end.h"
 
@@ -54,6 +55,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     tolvera::registerBooksWindows();
     tolvera::registerEbooksWindows();
     tolvera::registerVatWindows();
+    tolvera::registerProcessingWindows();
 
     int rc = 0;
     {

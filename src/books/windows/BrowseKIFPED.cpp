@@ -43,9 +43,9 @@ BrowseKIFPED::BrowseKIFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKIFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Upis", [](const ThreadPtr& t) { return new UnosKIFPED(t); }),
+          .starts = books::bookStarts("Upis", [](const ThreadPtr& t) { return new UnosKIFPED(t); }, this, "UpitKIFPED"),
       }) {
-    books::holdQueries(*this);
+    books::holdQueries(*this, "UpitKIFPED");
 }
 
 } // namespace tolvera

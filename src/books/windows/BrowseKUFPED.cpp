@@ -49,9 +49,9 @@ BrowseKUFPED::BrowseKUFPED(ThreadPtr thread)
                       .close = "Zatvori"},
           .form = [](const ThreadPtr& t) { return new UpdateKUFPED(t); },
           .size = {980, 480},
-          .starts = books::bookStarts("Unos", [](const ThreadPtr& t) { return new UnosKUFPED(t); }),
+          .starts = books::bookStarts("Unos", [](const ThreadPtr& t) { return new UnosKUFPED(t); }, this, "UpitKUFPED"),
       }) {
-    books::holdQueries(*this);
+    books::holdQueries(*this, "UpitKUFPED");
 }
 
 } // namespace tolvera

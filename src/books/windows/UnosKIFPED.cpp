@@ -2,7 +2,6 @@
 
 #include "books/windows/book_controls.h"
 #include "dictionary/station.h"
-#include "masterdata/windows/lookups.h"
 
 namespace tolvera {
 
@@ -68,7 +67,7 @@ UnosKIFPED::UnosKIFPED(kit::ThreadPtr thread, std::unique_ptr<KifEntry> entry)
           .files = {"KIFPED", "KUFPED", "OPCIJE", "PKOMIT", "PPODAC", "RPODAC"},
           .values = &entry->L1,
           .items = items(),
-          .lookups = {companyLookup("KI_PRE", "s25"), unitLookup("KI_RAJ", "s30"), partnerLookup("KI_KUP")},
+          .lookups = {companyCode("KI_PRE", "s25"), unitCode("KI_RAJ", "s30"), partnerCode("KI_KUP", "s30")},
           .listHeading = "Redni broj KIF-a",
           .listColumns = {{"Pred.", "KI_PRE", "N_2"}, {"Redni broj", "KI_RED", "N_8"}},
           .companyField = "KI_PRE",

@@ -2,7 +2,6 @@
 
 #include "books/windows/book_controls.h"
 #include "dictionary/station.h"
-#include "masterdata/windows/lookups.h"
 
 namespace tolvera {
 
@@ -77,7 +76,7 @@ UnosKUFPED::UnosKUFPED(kit::ThreadPtr thread, std::unique_ptr<KufEntry> entry)
           .files = {"KUFPED", "OPCIJE", "PKOMIT", "PPODAC", "RPODAC"},
           .values = &entry->L1,
           .items = items(),
-          .lookups = {companyLookup("KU_PRE", "s25"), unitLookup("KU_RAJ", "s30"), partnerLookup("KU_DOB")},
+          .lookups = {companyCode("KU_PRE", "s25"), unitCode("KU_RAJ", "s30"), partnerCode("KU_DOB", "s30")},
           .listHeading = "Redni broj KUF-a",
           .listColumns = {{"Pred.", "KU_PRE", "N_2"}, {"Redni broj", "KU_RED", "N_8"}},
           .companyField = "KU_PRE",

@@ -57,7 +57,9 @@ UpdateKIFPED::UpdateKIFPED(ThreadPtr thread)
           .ok = "Upis",
           .cancelCaption = "Izlaz",
           .lookups = {companyLookup("KI_PRE", "s25"), unitLookup("KI_RAJ", "s30"), partnerLookup("KI_KUP")},
-      }) {}
+      }) {
+    fitEntries(*this);
+}
 
 void UpdateKIFPED::primed() { keepChoicesLive(*this, {"KI_TPF", "KI_VPR"}); }
 

@@ -69,6 +69,7 @@ UpdateKUFPED::UpdateKUFPED(ThreadPtr thread)
           .cancelCaption = "Izlaz",
           .lookups = {companyLookup("KU_PRE", "s25"), unitLookup("KU_RAJ", "s30"), partnerLookup("KU_DOB")},
       }) {
+    fitEntries(*this);
     // The business unit's list button after the last amount, before "Upis".
     if (auto* units = findChild<QPushButton*>("KU_RAJ_list")) {
         setTabOrder(control("KU_IDB"), units);

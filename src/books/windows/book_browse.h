@@ -5,9 +5,12 @@
 
 namespace tolvera::books {
 
-// The start buttons: the rapid entry `entry` (caption `caption`), then "Obrada".
-std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry);
-// "Obrada" stays disabled until the period queries come.
-void holdQueries(kit::BrowseWindow& browse);
+// The start buttons: the rapid entry `entry` (caption `caption`), then
+// "Obrada", which starts the period query registered as `query`. When the
+// rapid entry closes, `browse` shows what it booked.
+std::vector<kit::StartButton> bookStarts(std::string caption, kit::WindowFactory entry, kit::BrowseWindow* browse,
+                                         const std::string& query);
+// "Obrada" stays disabled while no period query is registered as `query`.
+void holdQueries(kit::BrowseWindow& browse, const std::string& query);
 
 } // namespace tolvera::books

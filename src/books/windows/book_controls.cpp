@@ -1,5 +1,7 @@
 #include "books/windows/book_controls.h"
 
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tolvera::books {
@@ -61,6 +63,15 @@ const std::vector<std::string>& purchaseKinds() {
 } // namespace tolvera::books
 
 namespace tolvera::books {
+void fitEntries(kit::FormWindow& form) {
+    const auto grids = form.findChildren<QGridLayout*>();
+    for (QLineEdit* e : form.findChildren<QLineEdit*>()) {
+        e->setMaximumWidth(e->minimumWidth());
+        e->setSizePolicy(QSizePolicy::Fixed, e->sizePolicy().verticalPolicy());
+        for (QGridLayout* g : grids) g->setAlignment(e, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
 void keepChoicesLive(kit::FormWindow& form, std::initializer_list<const char*> fields) {
     if (form.request() != Request::View) return;
     for (const char* f : fields)

@@ -34,6 +34,9 @@ const std::vector<std::string>& purchaseKinds();
 } // namespace tolvera::books
 
 namespace tolvera::books {
+// The form's entries as wide as their pictures, not stretched over the
+// form's width.
+void fitEntries(kit::FormWindow& form);
 // A form opened for viewing keeps these choices live (the radios and check
 // boxes of the invoice), though nothing it shows can be saved.
 void keepChoicesLive(kit::FormWindow& form, std::initializer_list<const char*> fields);

@@ -48,8 +48,21 @@ const RapidEntryWindow::Bound* RapidEntryWindow::bound(const std::string& field)
     return nullptr;
 }
 
-const Lookup* RapidEntryWindow::lookupOf(const std::string& field) const {
-    for (const Lookup& l : decl_.lookups)
+EntryLookup companyCode(std::string field, std::string namePicture) {
+    return {std::move(field), {.file = "PPODAC", .key = "KeyU1_PRE", .nameField = "U1_NPR", .namePicture = std::move(namePicture),
+                               .list = "BrowsePPODAC"}};
+}
+EntryLookup unitCode(std::string field, std::string namePicture) {
+    return {std::move(field), {.file = "RPODAC", .key = "KeyU2_RAJ", .nameField = "U2_NRA", .namePicture = std::move(namePicture),
+                               .list = "BrowseRPODAC"}};
+}
+EntryLookup partnerCode(std::string field, std::string namePicture) {
+    return {std::move(field), {.file = "PKOMIT", .key = "KeyU3_SPA", .nameField = "U3_NPA", .namePicture = std::move(namePicture),
+                               .list = "BrowsePKOMIT"}};
+}
+
+const EntryLookup* RapidEntryWindow::lookupOf(const std::string& field) const {
+    for (const EntryLookup& l : decl_.lookups)
         if (l.field == field) return &l;
     return nullptr;
 }
@@ -108,30 +121,31 @@ QWidget* RapidEntryWindow::makeItem(const EntryItem& it, Bound& b, QWidget* pare
     return nullptr;
 }
 
-void RapidEntryWindow::addLookupParts(const Lookup& l, QGridLayout* grid, int row, int col, QWidget* parent) {
+void RapidEntryWindow::addLookupParts(const EntryLookup& l, QGridLayout* grid, int row, int col, QWidget* parent) {
     auto* box = new QHBoxLayout;
-    box->addWidget(control(l.field));
+    QLineEdit* code = entry(l.field);
+    box->addWidget(code);
     auto* dots = makeButton("...", parent);
     dots->setObjectName(kit::qs(l.field + "_list"));
     // Tab reaches it; Enter and the arrows go on to the next field.
     dots->setProperty("navigatorSkips", true);
     dots->setToolTip(QStringLiteral("F4"));
     dots->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
-    connect(dots, &QPushButton::clicked, this, [this, l] { openList(l); });
     named_[l.field + "_list"] = dots;
     box->addWidget(dots);
-    if (!l.nameField.empty()) {
-        auto* d = new QLabel(parent);
-        d->setObjectName(kit::qs(l.field + "_name"));
-        const int chars = l.namePicture.empty() ? 30 : Picture::parse(l.namePicture).width();
-        d->setMinimumWidth(std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('n'))) * chars);
-        names_[l.field] = d;
-        box->addWidget(d, 1);
-    }
+    auto* name = displayBox(parent, l.decl.namePicture.empty() ? 30 : Picture::parse(l.decl.namePicture).width());
+    name->setObjectName(kit::qs(l.field + "_name"));
+    names_[l.field] = name;
+    box->addWidget(name, 1);
     grid->addLayout(box, row, col + 1);
-    if (auto* e = entry(l.field)) onAccepted(e, [this, l] {
-            if (!isFinished()) lookup(l);
-        });
+    const Bound* b = bound(l.field);
+    auto* lookup = new CodeLookup(this, code, dots, name, b->picture.text(), l.decl);
+    // A code picked from the list is the window's value; for the partner an invoice's.
+    lookup->picked = [this, field = l.field](std::int64_t picked) {
+        if (const Bound* bb = bound(field)) setInt(decl_.values, *bb->field, picked);
+        if (std::find(decl_.notInvoice.begin(), decl_.notInvoice.end(), field) == decl_.notInvoice.end()) typed_ = true;
+    };
+    lookups_[l.field] = lookup;
 }
 
 namespace {
@@ -202,7 +216,7 @@ void RapidEntryWindow::build() {
         auto* prompt = new QLabel(kit::qs(it.prompt), p.parent);
         prompt->setBuddy(w);
         p.grid->addWidget(prompt, p.row, p.col);
-        if (const Lookup* l = lookupOf(it.field)) addLookupParts(*l, p.grid, p.row, p.col, p.parent);
+        if (const EntryLookup* l = lookupOf(it.field)) addLookupParts(*l, p.grid, p.row, p.col, p.parent);
         else p.grid->addWidget(w, p.row, p.col + 1);
     }
     for (auto& p : part) p->finish();
@@ -368,40 +382,43 @@ bool RapidEntryWindow::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::KeyPress) {
-        // F4 or Alt+Down in a looked-up code opens its list.
         auto* k = static_cast<QKeyEvent*>(e);
+        // A choice is one stop of the tab order, whichever of its buttons
+        // has the cursor (Qt would go from button to button).
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && qobject_cast<QRadioButton*>(o)) {
+            const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+            const auto& order = decl_.tabOrder;
+            const auto at = std::find(order.begin(), order.end(), nameOf(o));
+            if (at != order.end()) {
+                const auto i = static_cast<std::size_t>(at - order.begin());
+                const std::string& next = order[(i + (back ? order.size() - 1 : 1)) % order.size()];
+                if (QWidget* w = control(next)) {
+                    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                        auto* group = qobject_cast<QButtonGroup*>(g->property("group").value<QObject*>());
+                        w = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+                    }
+                    w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
+        // F4 or Alt+Down in a looked-up code opens its list.
         const auto mods = k->modifiers() & ~Qt::KeypadModifier;
         if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
-            if (const Lookup* l = lookupOf(nameOf(o)); l && qobject_cast<QLineEdit*>(o)) {
-                openList(*l);
+            if (auto it = lookups_.find(nameOf(o)); it != lookups_.end() && qobject_cast<QLineEdit*>(o)) {
+                it->second->openList();
                 return true;
             }
     }
     return PlainWindow::eventFilter(o, e);
 }
 
-bool RapidEntryWindow::showName(const Lookup& l) {
-    QLabel* d = nameDisplay(l.field);
-    const Bound* b = bound(l.field);
-    FileInstance* t = station().find(l.file);
-    if (!b || !t) return false;
-    if (d) d->clear();
-    const std::int64_t code = getInt(decl_.values, *b->field);
-    if (code == 0) return false;
-    const Layout& tl = t->layout();
-    const int key = tl.keyIndex(l.key);
-    t->clear();
-    setInt(t->buffer(), tl.fields[static_cast<std::size_t>(tl.keys[static_cast<std::size_t>(key)].components[0])], code);
-    if (!t->fetch(key)) return false;
-    if (d && !l.nameField.empty()) {
-        const FieldDesc& nf = tl.fields[static_cast<std::size_t>(tl.fieldIndex(l.nameField))];
-        d->setText(cellText(t->buffer(), nf, Picture::parse(l.namePicture.empty() ? defaultPicture(nf) : l.namePicture)));
-    }
-    return true;
-}
-
 void RapidEntryWindow::showNames() {
-    for (const Lookup& l : decl_.lookups) showName(l);
+    for (auto& [field, lookup] : lookups_) {
+        const Bound* b = bound(field);
+        if (b && getInt(decl_.values, *b->field) != 0) lookup->find();
+        else if (QLabel* d = nameDisplay(field)) d->clear();
+    }
 }
 
 void RapidEntryWindow::listToEnd() {
@@ -411,47 +428,6 @@ void RapidEntryWindow::listToEnd() {
     model_->setRange(1);
     model_->last();
     list_->setCurrentRowIndex(model_->rowCount() - 1);
-}
-
-void RapidEntryWindow::lookup(const Lookup& l) {
-    const Bound* b = bound(l.field);
-    if (!b) return;
-    std::string err;
-    if (!readEntry(decl_.values, *b->field, b->picture, static_cast<QLineEdit*>(b->widget)->text(), &err)) return;
-    if (showName(l) || getInt(decl_.values, *b->field) == 0) return;
-    // Not found: the list, once the key that accepted the code has moved on.
-    QMetaObject::invokeMethod(this, [this, l] {
-        if (!isFinished()) openList(l);
-    }, Qt::QueuedConnection);
-}
-
-void RapidEntryWindow::openList(const Lookup& l) {
-    const Bound* b = bound(l.field);
-    FileInstance* t = station().find(l.file);
-    if (!b || !t || !l.list || activeChild() || isFinished()) return;
-    std::string err;
-    std::int64_t code = 0;
-    if (readEntry(decl_.values, *b->field, b->picture, static_cast<QLineEdit*>(b->widget)->text(), &err))
-        code = getInt(decl_.values, *b->field);
-    const Layout& tl = t->layout();
-    const FieldDesc& cf = tl.fields[static_cast<std::size_t>(tl.keys[static_cast<std::size_t>(tl.keyIndex(l.key))].components[0])];
-    t->clear();
-    setInt(t->buffer(), cf, code);
-    KitWindow* w = l.list(thread());
-    if (!w) return;
-    if (auto* br = dynamic_cast<BrowseWindow*>(w)) br->startAtBuffer();
-    const std::string field = l.field;
-    call(w, Request::Select, [this, t, &cf, field](Response r) {
-        const Bound* bb = bound(field);
-        if (isFinished() || !bb) return;
-        if (r == Response::Completed) {
-            setInt(decl_.values, *bb->field, getInt(t->buffer(), cf));
-            if (std::find(decl_.notInvoice.begin(), decl_.notInvoice.end(), field) == decl_.notInvoice.end()) typed_ = true;
-        }
-        show(*bb);
-        showNames();
-        focusQuietly(field);
-    });
 }
 
 void RapidEntryWindow::afterOpen() {

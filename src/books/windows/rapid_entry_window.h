@@ -14,7 +14,7 @@
 
 #include "books/entry_outcome.h"
 #include "shell/windows/browse.h"
-#include "shell/windows/form.h"
+#include "shell/windows/code_lookup.h"
 #include "shell/windows/process.h"
 
 class QButtonGroup;
@@ -37,6 +37,17 @@ struct EntryItem {
     int pane = 0; // 0 the fields at the top left, 1 the choices beside them, 2 the amounts below
 };
 
+// A code among the window values, looked up as the kit's plain windows do:
+// the name beside it, its "..." and the list when no record has it.
+struct EntryLookup {
+    std::string field; // the value holding the code ("KU_DOB")
+    kit::CodeLookupDecl decl;
+};
+// The company, the business unit and the partner, their names shown in `namePicture`.
+EntryLookup companyCode(std::string field, std::string namePicture);
+EntryLookup unitCode(std::string field, std::string namePicture);
+EntryLookup partnerCode(std::string field, std::string namePicture);
+
 struct RapidEntryDecl {
     std::string procedure;
     std::string title;
@@ -44,7 +55,7 @@ struct RapidEntryDecl {
     std::vector<std::string> files; // every file the window opens
     void* values = nullptr;        // the window values: a record of the book
     std::vector<EntryItem> items;  // in the order of the layout
-    std::vector<kit::Lookup> lookups; // codes looked up, each with its "..." and the name beside it
+    std::vector<EntryLookup> lookups; // codes looked up, each with its "..." and the name beside it
     std::string listHeading;       // over the company's list
     std::vector<kit::BrowseColumn> listColumns;
     std::string companyField;      // the value the list is limited to ("KU_PRE")
@@ -92,7 +103,7 @@ private:
     };
     void build();
     QWidget* makeItem(const EntryItem& it, Bound& b, QWidget* parent);
-    void addLookupParts(const kit::Lookup& l, QGridLayout* grid, int row, int col, QWidget* parent);
+    void addLookupParts(const EntryLookup& l, QGridLayout* grid, int row, int col, QWidget* parent);
     void setTabOrder();
     void show(const Bound& b);
     // Takes every control into the values; false, after its message and
@@ -101,13 +112,9 @@ private:
     void apply(const Outcome& o);
     void focusQuietly(const std::string& name);
     void showNames();
-    // The name beside one code; false when no record has the code.
-    bool showName(const kit::Lookup& l);
     void listToEnd();
-    void lookup(const kit::Lookup& l);
-    void openList(const kit::Lookup& l);
     const Bound* bound(const std::string& field) const;
-    const kit::Lookup* lookupOf(const std::string& field) const;
+    const EntryLookup* lookupOf(const std::string& field) const;
     std::string nameOf(QObject* o) const;
 
     RapidEntryDecl decl_;
@@ -116,6 +123,7 @@ private:
     std::vector<Bound> bound_;
     std::map<std::string, QWidget*> named_; // every control by its name
     std::map<std::string, QLabel*> names_;  // the names beside the codes
+    std::map<std::string, kit::CodeLookup*> lookups_; // by the code's field
     kit::BrowseList* list_ = nullptr;
     kit::PagedModel* model_ = nullptr;
     bool busy_ = false;    // carrying out an outcome: focus moves run no rule

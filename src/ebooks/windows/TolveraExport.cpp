@@ -18,14 +18,11 @@
 
 #include <cstdio>
 
-#include "base/pictures.h"
 #include "dictionary/error_manager.h"
 #include "dictionary/paths.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_output.h"
-#include "masterdata/windows/lookups.h"
-#include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 
 namespace tolvera {
@@ -33,28 +30,6 @@ namespace tolvera {
 using namespace kit;
 
 namespace {
-const Picture& companyPicture() {
-    static const Picture p = Picture::parse("n_2");
-    return p;
-}
-const Picture& datePicture() {
-    static const Picture p = Picture::parse("d6.");
-    return p;
-}
-const Picture& fileNumberPicture() {
-    static const Picture p = Picture::parse("n2");
-    return p;
-}
-
-QLineEdit* makeEntry(QWidget* parent, const Picture& pic, const char* name, const char* tip) {
-    auto* e = new QLineEdit(parent);
-    limitEntry(e, pic, pic.width());
-    e->setObjectName(name);
-    e->setFixedWidth(e->fontMetrics().averageCharWidth() * (pic.width() + 2) + 12);
-    if (*tip) e->setToolTip(QString::fromUtf8(tip)), e->setStatusTip(QString::fromUtf8(tip));
-    return e;
-}
-
 std::string timeOfDay() {
     const DateTime now = localDateTime();
     char buf[16];
@@ -63,37 +38,41 @@ std::string timeOfDay() {
 }
 } // namespace
 
-TolveraExport::TolveraExport(ThreadPtr thread)
-    : PlainWindow("TolveraExport", std::move(thread), "Tolvera"), companyLookup_(companyLookup("W1_PRE", "s35")) {
+TolveraExport::TolveraExport(ThreadPtr thread) : PlainWindow("TolveraExport", std::move(thread), "Tolvera") {
     auto* grid = new QGridLayout;
     body()->addLayout(grid);
     // The company, its list and its name.
-    company_ = makeEntry(this, companyPicture(), "W1_PRE", "Broj dokumenta");
-    auto* companyPrompt = new QLabel("&Preduzeće", this);
-    companyPrompt->setBuddy(company_);
-    companyList_ = makeButton("...", this);
+    company_ = std::make_unique<ValueEntry>(this, "n_2", "&Preduzeće", "Broj dokumenta");
+    company_->widget()->setObjectName("W1_PRE");
+    company_->widget()->setStatusTip("Broj dokumenta");
+    companyList_ = lookupButton(this);
     companyList_->setObjectName("W1_PRE_list");
+    // Tab reaches it; Enter and the arrows go on to the next field.
     companyList_->setProperty("navigatorSkips", true);
     companyList_->setToolTip("F4");
-    companyList_->setFixedWidth(fontMetrics().averageCharWidth() * 3 + 16);
-    companyName_ = new QLabel(this);
+    companyName_ = displayBox(this, 35);
     companyName_->setObjectName("W1_PRE_name");
-    companyName_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('n')) * 35);
+    companyLookup_ = new CodeLookup(this, company_->widget(), companyList_, companyName_, "n_2",
+                                    {.file = "PPODAC", .key = "KeyU1_PRE", .nameField = "U1_NPR", .namePicture = "s35",
+                                     .list = "BrowsePPODAC"});
+    companyLookup_->picked = [](std::int64_t code) { G1.W1_PRE = static_cast<std::int32_t>(code); };
     auto* companyRow = new QHBoxLayout;
-    companyRow->addWidget(company_);
+    companyRow->addWidget(company_->widget());
     companyRow->addWidget(companyList_);
     companyRow->addWidget(companyName_, 1);
-    grid->addWidget(companyPrompt, 0, 0);
+    grid->addWidget(promptFor("&Preduzeće", company_->widget(), this), 0, 0);
     grid->addLayout(companyRow, 0, 1);
     // The period.
     auto* dates = new QGroupBox("Datum", this);
     auto* dateRow = new QHBoxLayout(dates);
-    from_ = makeEntry(dates, datePicture(), "W1_DATOD", "Tip opisa");
-    to_ = makeEntry(dates, datePicture(), "W1_DATDO", "Tip opisa");
-    dateRow->addWidget(new QLabel("od:", dates));
-    dateRow->addWidget(from_);
-    dateRow->addWidget(new QLabel("do:", dates));
-    dateRow->addWidget(to_);
+    from_ = std::make_unique<ValueEntry>(dates, "d6.", "od:", "Tip opisa");
+    to_ = std::make_unique<ValueEntry>(dates, "d6.", "do:", "Tip opisa");
+    from_->widget()->setObjectName("W1_DATOD");
+    to_->widget()->setObjectName("W1_DATDO");
+    dateRow->addWidget(promptFor("od:", from_->widget(), dates));
+    dateRow->addWidget(from_->widget());
+    dateRow->addWidget(promptFor("do:", to_->widget(), dates));
+    dateRow->addWidget(to_->widget());
     dateRow->addStretch();
     grid->addWidget(dates, 1, 0, 1, 2);
     // The kind of book.
@@ -110,11 +89,10 @@ TolveraExport::TolveraExport(ThreadPtr thread)
     kindRow->addStretch();
     grid->addWidget(kindBox, 2, 0, 1, 2);
     // The file number and the folder the files go to.
-    fileNumber_ = makeEntry(this, fileNumberPicture(), "W1_BRD", "");
-    auto* numberPrompt = new QLabel("Broj datoteke u poreznom periodu:", this);
-    numberPrompt->setBuddy(fileNumber_);
-    grid->addWidget(numberPrompt, 3, 0);
-    grid->addWidget(fileNumber_, 3, 1, Qt::AlignLeft);
+    fileNumber_ = std::make_unique<ValueEntry>(this, "n2", "Broj datoteke u poreznom periodu:");
+    fileNumber_->widget()->setObjectName("W1_BRD");
+    grid->addWidget(promptFor("Broj datoteke u poreznom periodu:", fileNumber_->widget(), this), 3, 0);
+    grid->addWidget(fileNumber_->widget(), 3, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel("Lokacija KUF-a i KIF-a: ", this), 4, 0);
     folder_ = new QLabel(qs(ebooks::pathText(tolveraFolder())), this);
     folder_->setObjectName("folder");
@@ -125,16 +103,14 @@ TolveraExport::TolveraExport(ThreadPtr thread)
     ok_ = makeButton("Dalje", this);
     ok_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ok_->setToolTip("Accept operation");
-    counter_ = new QLabel(this);
+    counter_ = displayBox(this, 10);
     counter_->setObjectName("W1_BRSSL");
-    counter_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 11);
     counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cancel_ = makeButton("Izlazl", this);
     cancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     cancel_->setToolTip("Cancel Operation");
-    time_ = new QLabel(this);
+    time_ = displayBox(this, 8);
     time_->setObjectName("W1_VRI");
-    time_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 9);
     runRow->addWidget(ok_);
     runRow->addWidget(counter_);
     runRow->addWidget(cancel_);
@@ -144,14 +120,9 @@ TolveraExport::TolveraExport(ThreadPtr thread)
     runRow->addStretch();
     body()->addLayout(runRow);
 
-    connect(companyList_, &QPushButton::clicked, this, [this] { openCompanyList(); });
-    onAccepted(company_, [this] {
-        if (!isFinished()) companyAccepted();
-    });
     connect(ok_, &QPushButton::clicked, this, [this] { dalje(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { izlazl(); });
-    for (QWidget* w : {static_cast<QWidget*>(from_), static_cast<QWidget*>(fileNumber_), static_cast<QWidget*>(company_)})
-        w->installEventFilter(this);
+    for (QWidget* w : {fromEntry(), fileNumberEntry(), companyEntry()}) w->installEventFilter(this);
     timer_ = new QTimer(this);
     timer_->setInterval(50);
     connect(timer_, &QTimer::timeout, this, [this] { poll(); });
@@ -167,63 +138,13 @@ std::vector<FileInstance*> TolveraExport::windowFiles() {
 
 void TolveraExport::afterOpen() {
     const std::int32_t pre = G1.W1_PRE;
-    company_->setText(pre ? QString::number(pre) : QString());
-    from_->setText(QString::fromStdString(datePicture().format(G1.W1_DATOD.load())));
-    to_->setText(QString::fromStdString(datePicture().format(G1.W1_DATDO.load())));
-    fileNumber_->setText("0");
+    if (pre) companyLookup_->setCode(pre);
+    if (pre) companyLookup_->find();
+    from_->setDate(G1.W1_DATOD.load());
+    to_->setDate(G1.W1_DATDO.load());
+    fileNumber_->setNumber(0);
     counter_->setText("0");
-    showCompany();
-    company_->setFocus(Qt::TabFocusReason);
-}
-
-void TolveraExport::showCompany() {
-    companyName_->clear();
-    const std::int32_t code = G1.W1_PRE;
-    if (code == 0) return;
-    auto& ppo = st().PPO;
-    ppo.clear();
-    ppo.U1_PRE = code;
-    if (ppo.fetch(PPODAC::KeyU1_PRE)) companyName_->setText(cellText(&ppo.rec(), PPODAC::layout().fields[
-        static_cast<std::size_t>(PPODAC::layout().fieldIndex("U1_NPR"))], Picture::parse("s35")));
-}
-
-void TolveraExport::companyAccepted() {
-    std::string err;
-    const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err);
-    if (!code) {
-        errors().notify(fieldMessage("&Preduzeće", err));
-        company_->setFocus();
-        return;
-    }
-    G1.W1_PRE = static_cast<std::int32_t>(*code);
-    showCompany();
-    if (*code != 0 && companyName_->text().isEmpty()) {
-        // No company has the code: its list, once the key has moved the cursor on.
-        QMetaObject::invokeMethod(this, [this] {
-            if (!isFinished() && !running()) openCompanyList();
-        }, Qt::QueuedConnection);
-    }
-}
-
-void TolveraExport::openCompanyList() {
-    if (activeChild() || running() || isFinished()) return;
-    std::string err;
-    if (const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err))
-        G1.W1_PRE = static_cast<std::int32_t>(*code);
-    st().PPO.clear();
-    st().PPO.U1_PRE = G1.W1_PRE;
-    KitWindow* w = companyLookup_.list(thread());
-    if (!w) return;
-    if (auto* b = dynamic_cast<BrowseWindow*>(w)) b->startAtBuffer();
-    call(w, Request::Select, [this](Response r) {
-        if (isFinished()) return;
-        if (r == Response::Completed) G1.W1_PRE = st().PPO.U1_PRE;
-        const std::int32_t pre = G1.W1_PRE;
-        company_->setText(pre ? QString::number(pre) : QString());
-        company_->setModified(false);
-        showCompany();
-        company_->setFocus();
-    });
+    companyEntry()->setFocus(Qt::TabFocusReason);
 }
 
 bool TolveraExport::eventFilter(QObject* o, QEvent* e) {
@@ -231,20 +152,20 @@ bool TolveraExport::eventFilter(QObject* o, QEvent* e) {
         // The user's way into the entry; not the window coming to the front again.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         const bool entered = why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
-        if (entered && o == from_) {
+        if (entered && o == fromEntry()) {
             W1_VRI = timeOfDay();
             time_->setText(qs(W1_VRI));
-        } else if (entered && o == fileNumber_) {
+        } else if (entered && o == fileNumberEntry()) {
             W1_BRD = 1;
-            fileNumber_->setText("1");
-            QMetaObject::invokeMethod(fileNumber_, &QLineEdit::selectAll, Qt::QueuedConnection);
+            fileNumber_->setNumber(1);
+            QMetaObject::invokeMethod(fileNumberEntry(), &QLineEdit::selectAll, Qt::QueuedConnection);
         }
     }
-    if (e->type() == QEvent::KeyPress && o == company_) {
+    if (e->type() == QEvent::KeyPress && o == companyEntry()) {
         auto* k = static_cast<QKeyEvent*>(e);
         const auto mods = k->modifiers() & ~Qt::KeypadModifier;
         if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-            openCompanyList();
+            if (!running()) companyLookup_->openList();
             return true;
         }
     }
@@ -252,31 +173,14 @@ bool TolveraExport::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TolveraExport::takeAll() {
-    std::string err;
-    const auto code = companyPicture().parseInteger(company_->text().trimmed().toStdString(), &err);
-    if (!code) {
-        errors().notify(fieldMessage("&Preduzeće", err));
-        company_->setFocus();
-        return false;
-    }
-    const auto from = datePicture().parseDate(from_->text().toStdString(), &err);
-    if (!from) {
-        errors().notify(fieldMessage("od:", err));
-        from_->setFocus();
-        return false;
-    }
-    const auto to = datePicture().parseDate(to_->text().toStdString(), &err);
-    if (!to) {
-        errors().notify(fieldMessage("do:", err));
-        to_->setFocus();
-        return false;
-    }
-    const auto number = fileNumberPicture().parseInteger(fileNumber_->text().trimmed().toStdString(), &err, 0, 99);
-    if (!number) {
-        errors().notify(fieldMessage("Broj datoteke u poreznom periodu:", err));
-        fileNumber_->setFocus();
-        return false;
-    }
+    const auto code = company_->number();
+    if (!code) return false;
+    const auto from = from_->date();
+    if (!from) return false;
+    const auto to = to_->date();
+    if (!to) return false;
+    const auto number = fileNumber_->number();
+    if (!number) return false;
     G1.W1_PRE = static_cast<std::int32_t>(*code);
     G1.W1_DATOD = *from;
     G1.W1_DATDO = *to;
@@ -288,8 +192,8 @@ bool TolveraExport::takeAll() {
 void TolveraExport::dalje() {
     if (running() || activeChild() || isFinished() || !takeAll()) return;
     // The window's choices stay as they are while the writer runs.
-    for (QWidget* w : {static_cast<QWidget*>(company_), static_cast<QWidget*>(companyList_), static_cast<QWidget*>(from_),
-                       static_cast<QWidget*>(to_), static_cast<QWidget*>(fileNumber_), static_cast<QWidget*>(ok_)})
+    for (QWidget* w : {static_cast<QWidget*>(companyEntry()), static_cast<QWidget*>(companyList_), static_cast<QWidget*>(fromEntry()),
+                       static_cast<QWidget*>(toEntry()), static_cast<QWidget*>(fileNumberEntry()), static_cast<QWidget*>(ok_)})
         w->setEnabled(false);
     for (QAbstractButton* b : kinds_->buttons()) b->setEnabled(false);
     cancel_->setFocus();

@@ -6,14 +6,16 @@
 // the run time grow meanwhile. Closing the window or the program stops the
 // run before its next line, and then no submission file is written.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "ebooks/ebook_written_check.h"
 #include "ebooks/ebooks.h"
-#include "shell/windows/form.h"
+#include "shell/windows/code_lookup.h"
 #include "shell/windows/process.h"
+#include "shell/windows/value_entry.h"
 
 class QButtonGroup;
 class QLabel;
@@ -35,13 +37,13 @@ public:
     std::int32_t W1_BRSSL = 0; // invoice lines written so far
     std::string W1_VRI;       // run time hh:mm:ss
 
-    QLineEdit* companyEntry() const { return company_; }
+    QLineEdit* companyEntry() const { return company_->widget(); }
     QPushButton* companyButton() const { return companyList_; }
     QLabel* companyName() const { return companyName_; }
-    QLineEdit* fromEntry() const { return from_; }
-    QLineEdit* toEntry() const { return to_; }
+    QLineEdit* fromEntry() const { return from_->widget(); }
+    QLineEdit* toEntry() const { return to_->widget(); }
     QButtonGroup* kinds() const { return kinds_; }
-    QLineEdit* fileNumberEntry() const { return fileNumber_; }
+    QLineEdit* fileNumberEntry() const { return fileNumber_->widget(); }
     QLabel* folderText() const { return folder_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -65,15 +67,12 @@ private:
     // Takes the entries into G1 and L1; false, after its message and with
     // the cursor in the entry, when one can't be read.
     bool takeAll();
-    void showCompany();
-    void companyAccepted();
-    void openCompanyList();
     void poll();
     void runEnded();
     void stopRun();
 
-    kit::Lookup companyLookup_;
-    QLineEdit *company_, *from_, *to_, *fileNumber_;
+    std::unique_ptr<kit::ValueEntry> company_, from_, to_, fileNumber_;
+    kit::CodeLookup* companyLookup_;
     QPushButton *companyList_, *ok_, *cancel_;
     QLabel *companyName_, *folder_, *counter_, *time_;
     QButtonGroup* kinds_;

@@ -6,8 +6,8 @@
 namespace tolvera {
 
 namespace {
-kit::ReportSpec spec(BookPrintout b, const PrintoutSettings& s) {
-    kit::ReportSpec r;
+kit::ReportPlan plan(BookPrintout b, const PrintoutSettings& s) {
+    kit::ReportPlan r;
     r.title = "Štampa";
     r.cancelCaption = "&Izlaz";
     r.reportName = b == BookPrintout::KIF ? "KIFPED Report" : "KUFPED Report";
@@ -21,6 +21,6 @@ kit::ReportSpec spec(BookPrintout b, const PrintoutSettings& s) {
 } // namespace
 
 BookReport::BookReport(BookPrintout b, kit::ThreadPtr thread, const PrintoutSettings& s)
-    : kit::ReportRun(procedureName(b), std::move(thread), spec(b, s)), book_(b) {}
+    : kit::ReportRun(procedureName(b), std::move(thread), plan(b, s)), book_(b) {}
 
 } // namespace tolvera

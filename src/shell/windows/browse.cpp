@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 
 #include "dictionary/error_manager.h"
 #include "dictionary/record_access.h"
+#include "dictionary/selection.h"
 #include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
 #include "shell/windows/group_header.h"
@@ -215,12 +217,33 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     setWindowTitle(qs(decl_.title));
 
     std::vector<PagedModel::Column> cols;
-    for (const BrowseColumn& c : decl_.columns) {
-        int fi = l.fieldIndex(c.field);
+    auto fieldOf = [&](const BrowseColumn& c) -> const FieldDesc& {
+        FileInstance* t = c.join.file.empty() ? file_ : station().find(c.join.file);
+        if (!t) throw std::logic_error(decl_.procedure + ": unknown file " + c.join.file);
+        int fi = t->layout().fieldIndex(c.field);
         if (fi < 0) throw std::logic_error(decl_.procedure + ": unknown field " + c.field);
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(fi)];
+        return t->layout().fields[static_cast<std::size_t>(fi)];
+    };
+    for (const BrowseColumn& c : decl_.columns) {
+        const FieldDesc& f = fieldOf(c);
         QString heading = c.group.empty() ? qs(c.heading) : qs(c.group) + "\n" + qs(c.heading);
-        cols.push_back({heading, fi, Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture), !isText(f)});
+        Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
+        if (c.join.file.empty()) {
+            cols.push_back({heading, l.fieldIndex(c.field), pic, !isText(f)});
+            continue;
+        }
+        FileInstance* t = station().find(c.join.file);
+        if (std::find(joined_.begin(), joined_.end(), t) == joined_.end()) joined_.push_back(t);
+        const int key = t->layout().keyIndex(c.join.key);
+        if (key < 0) throw std::logic_error(decl_.procedure + ": unknown key " + c.join.key);
+        const FieldDesc& code = l.fields[static_cast<std::size_t>(l.fieldIndex(c.join.code))];
+        const FieldDesc& parentCode = t->layout().fields[static_cast<std::size_t>(t->layout().keys[static_cast<std::size_t>(key)].components[0])];
+        const FieldDesc* shown = &f;
+        cols.push_back({heading, -1, pic, !isText(f), [t, key, &code, &parentCode, shown, pic](const void* rec) {
+                            t->clear();
+                            setInt(t->buffer(), parentCode, getInt(rec, code));
+                            return t->fetch(key) ? cellText(t->buffer(), *shown, pic) : QString();
+                        }});
     }
 
     auto* top = new QVBoxLayout(this);
@@ -283,7 +306,7 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
     top->addLayout(listRow, 1);
     for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
         const BrowseColumn& c = decl_.columns[i];
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(l.fieldIndex(c.field))];
+        const FieldDesc& f = fieldOf(c);
         Picture pic = Picture::parse(c.picture.empty() ? defaultPicture(f) : c.picture);
         int chars = c.chars > 0 ? c.chars : std::max<int>(pic.width(), static_cast<int>(c.heading.size()));
         chars = std::min(chars, 40);
@@ -293,7 +316,26 @@ BrowseWindow::BrowseWindow(ThreadPtr thread, BrowseDecl decl)
         list_->setColumnWidth(int(i), w);
     }
 
+    if (decl_.copies.digits > 0) {
+        // The count is the program's: a value set here is the next printout's.
+        auto* row = new QHBoxLayout;
+        auto* prompt = new QLabel(qs(decl_.copies.prompt), this);
+        copies_ = new QSpinBox(this);
+        int hi = 1;
+        for (int i = 0; i < decl_.copies.digits; ++i) hi *= 10;
+        copies_->setRange(0, hi - 1);
+        copies_->setValue(G1.W1_BRC.load());
+        if (!decl_.copies.tip.empty()) copies_->setToolTip(qs(decl_.copies.tip));
+        prompt->setBuddy(copies_);
+        connect(copies_, &QSpinBox::valueChanged, this, [](int v) { G1.W1_BRC = v; });
+        row->addWidget(prompt);
+        row->addWidget(copies_);
+        row->addStretch();
+        top->addLayout(row);
+    }
+
     auto* buttons = new QHBoxLayout;
+    buttonRow_ = buttons;
     auto add = [&](const std::string& caption) -> QPushButton* {
         if (caption.empty()) return nullptr;
         QPushButton* b = makeButton(qs(caption), this);
@@ -409,6 +451,12 @@ int BrowseWindow::keyOf(int tab) const {
     return k;
 }
 
+std::vector<FileInstance*> BrowseWindow::windowFiles() {
+    std::vector<FileInstance*> files{file_};
+    files.insert(files.end(), joined_.begin(), joined_.end());
+    return files;
+}
+
 int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
 
 void BrowseWindow::afterOpen() {
@@ -417,6 +465,7 @@ void BrowseWindow::afterOpen() {
     model_->setPeek(list_->partRowInSight());
     model_->setKey(keyOf(0));
     select_ ? select_->setVisible(selecting()) : void();
+    applyRange();
     if (startAtBuffer_) {
         list_->setCurrentRowIndex(model_->locate(1));
     } else {
@@ -426,6 +475,24 @@ void BrowseWindow::afterOpen() {
     updateButtons();
     updateScroll();
     list_->setFocus();
+    refilled();
+}
+
+void BrowseWindow::applyRange() {
+    const int tab = std::max(0, currentTab());
+    PagedModel::Range r;
+    if (tab < static_cast<int>(decl_.tabs.size())) {
+        const BrowseRange& br = decl_.tabs[static_cast<std::size_t>(tab)].range;
+        const std::size_t size = file_->layout().structSize;
+        std::vector<char> low(size, 0), high(size, 0);
+        if (br.components > 0 && br.bounds && br.bounds(st(), low.data(), high.data())) {
+            r.components = br.components;
+            r.low = std::move(low);
+            r.high = std::move(high);
+        }
+        r.keep = br.keep;
+    }
+    model_->setRange(std::move(r));
 }
 
 void BrowseWindow::updateButtons() {
@@ -460,12 +527,14 @@ void BrowseWindow::setTab(int i) {
     std::int64_t id = r >= 0 ? model_->rowId(r) : 0;
     bool had = id != 0 && model_->load(r);
     model_->setKey(key);
+    applyRange();
     if (had) list_->setCurrentRowIndex(model_->showRecord(id, r));
     else {
         model_->first();
         list_->setCurrentRowIndex(0);
     }
     updateScroll();
+    refilled();
 }
 
 void BrowseWindow::locate(const QString& text) {
@@ -534,13 +603,16 @@ void BrowseWindow::afterForm(Request rq, Response r, int highlightRow) {
             std::memcpy(file_->buffer(), deleted_.data(), deleted_.size());
             id = 0;
         }
+        applyRange();
         list_->setCurrentRowIndex(model_->showRecord(id, std::max(0, highlightRow)));
     } else {
+        applyRange();
         model_->reload();
         list_->setCurrentRowIndex(highlightRow);
     }
     updateScroll();
     list_->setFocus();
+    refilled();
 }
 
 void BrowseWindow::pick() {
@@ -569,10 +641,14 @@ bool BrowseWindow::loadHighlighted(int row) {
 
 void BrowseWindow::refresh() {
     const int r = list_->currentRowIndex();
+    if (copies_) copies_->setValue(G1.W1_BRC.load());
+    if (r >= 0) model_->load(r); // the range may read the highlighted record
+    applyRange();
     model_->reload();
     // (a list that was empty highlights the first record that came)
     list_->setCurrentRowIndex(std::max(r, 0));
     updateScroll();
+    refilled();
 }
 
 QPushButton* BrowseWindow::startButton(int i) const {
@@ -581,7 +657,9 @@ QPushButton* BrowseWindow::startButton(int i) const {
 
 KitWindow* BrowseWindow::start(int i) {
     if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
+    if (copies_) G1.W1_BRC = copies_->value();
     QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
+    if (!w) return nullptr;
     const bool opened = w->open();
     refresh();
     return opened ? w.data() : nullptr;

@@ -14,7 +14,9 @@
 
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 
 namespace tolvera::kit {
@@ -31,10 +33,31 @@ struct Locator {
     static Locator shows(std::string field, std::string picture) { return {Kind::Shows, std::move(picture), std::move(field)}; }
 };
 
+// Limits a tab's list to a stretch of its key and a filter, worked out
+// again whenever the list is refilled (so values it reads, such as the
+// selection variables, take effect at the next refill).
+struct BrowseRange {
+    int components = 0; // key components the bounds hold (whole numbers)
+    // Writes the first and the last key values into `low` and `high`
+    // (records of the browse's file); false: no bound, the whole file.
+    // The file's buffer holds the highlighted record, if any.
+    std::function<bool(Station& st, void* low, void* high)> bounds;
+    std::function<bool(const void* rec)> keep; // empty: every record of the stretch
+};
+
 struct BrowseTab {
     std::string caption;
     std::string key; // "KeyDA_NAD"
     Locator locator;
+    BrowseRange range;
+};
+
+// A column from a parent file: the record whose key (first component) is
+// the browse record's `code`; `field` of the column then names the parent's field.
+struct BrowseJoin {
+    std::string file; // label ("PKOMIT")
+    std::string key;  // "KeyU3_SPA"
+    std::string code; // of the browse's file ("KU_DOB")
 };
 
 struct BrowseColumn {
@@ -43,6 +66,7 @@ struct BrowseColumn {
     std::string picture; // empty: the field's default; "s20" on a longer text shows its first 20
     std::string group;   // a heading over several columns ("Banka 1")
     int chars = 0;       // width in characters; 0: the picture's
+    BrowseJoin join;     // file empty: the field is the browse file's own
 };
 
 struct BrowseButtons {
@@ -61,6 +85,13 @@ struct StartButton {
     WindowFactory window;
 };
 
+// A spin entry on the shared copy count of the printouts (G1:W1_BRC).
+struct CopiesSpin {
+    int digits = 0; // 0: none
+    std::string prompt = "Broj kopija štampe:";
+    std::string tip;
+};
+
 struct BrowseDecl {
     std::string procedure;
     std::string title;
@@ -71,6 +102,7 @@ struct BrowseDecl {
     WindowFactory form; // runs insert, change, delete and view
     QSize size{640, 400};
     std::vector<StartButton> starts; // after the close button
+    CopiesSpin copies;
 };
 
 // The list of a browse: moves its page when the highlight leaves it.
@@ -137,6 +169,10 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* selectButton() const { return select_; }
     QPushButton* closeButton() const { return close_; }
+    // The copy count's spin entry; nullptr when the browse has none.
+    QSpinBox* copiesSpin() const { return copies_; }
+    // The row of the browse's buttons, for a window that adds its own.
+    QBoxLayout* buttonRow() const { return buttonRow_; }
     // The start buttons, in the order declared.
     QPushButton* startButton(int i) const;
     bool selecting() const { return request() == Request::Select; }
@@ -162,8 +198,11 @@ public:
     KitWindow* start(int i);
 
 protected:
-    std::vector<FileInstance*> windowFiles() override { return {file_}; }
+    std::vector<FileInstance*> windowFiles() override;
     void afterOpen() override;
+    // After the list was filled again from the file (opening, another tab,
+    // a form's return, a refresh).
+    virtual void refilled() {}
     // Escape closes the list as its close button does (a selection list
     // without a pick).
     void keyPressEvent(QKeyEvent* e) override;
@@ -180,9 +219,12 @@ private:
     void updateScroll();
     void updateButtons();
     int keyOf(int tab) const;
+    // The current tab's range, worked out now, for the model.
+    void applyRange();
 
     BrowseDecl decl_;
     FileInstance* file_;
+    std::vector<FileInstance*> joined_; // parent files of joined columns
     BrowseList* list_;
     PagedModel* model_;
     QScrollBar* scroll_;
@@ -192,6 +234,8 @@ private:
     QPushButton *view_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *select_ = nullptr,
                 *close_ = nullptr;
     std::vector<QPushButton*> starts_;
+    QSpinBox* copies_ = nullptr;
+    QBoxLayout* buttonRow_ = nullptr;
     bool startAtBuffer_ = false;
     std::vector<char> deleted_; // the record a delete worked on
 };

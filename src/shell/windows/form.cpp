@@ -157,6 +157,8 @@ void FormWindow::build() {
         QGridLayout* grid = pageGrid;
         int row = -1, col = 0, pageRow = -1;
         std::string frameTitle;
+        QGroupBox* lastFrame = nullptr;
+        QHBoxLayout* frameRow = nullptr;
         for (const FormControl& c : t.controls) {
             // Controls naming a box sit together in a frame of that title.
             if (c.box != frameTitle) {
@@ -164,7 +166,21 @@ void FormWindow::build() {
                 frameTitle = c.box;
                 if (!frameTitle.empty()) {
                     auto* frame = new QGroupBox(qs(frameTitle), page);
-                    pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                    if (c.beside && lastFrame) {
+                        // A frame beside the one before: the two share its row.
+                        if (!frameRow) {
+                            auto* holder = new QWidget(page);
+                            frameRow = new QHBoxLayout(holder);
+                            frameRow->setContentsMargins(0, 0, 0, 0);
+                            delete pageGrid->replaceWidget(lastFrame, holder);
+                            frameRow->addWidget(lastFrame, 1, Qt::AlignTop);
+                        }
+                        frameRow->addWidget(frame, 1, Qt::AlignTop);
+                    } else {
+                        pageGrid->addWidget(frame, ++row, 0, 1, -1);
+                        frameRow = nullptr;
+                    }
+                    lastFrame = frame;
                     pageRow = row;
                     grid = new QGridLayout(frame);
                     grid->setColumnStretch(1, 1);

@@ -35,6 +35,7 @@ struct FormControl {
     int lo = 0, hi = 0;       // Spin: the range
     int lines = 0;            // Text: lines in sight; 0: three
     std::string box;          // a frame with this title around this and the next controls naming it
+                              // (the first of them `beside`: the frame sits beside the frame before)
 };
 
 struct FormTab {

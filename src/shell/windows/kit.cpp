@@ -132,6 +132,11 @@ WindowFactory windowNamed(std::string name) {
     };
 }
 
+bool windowRegistered(const std::string& name) {
+    auto it = factories().find(name);
+    return it != factories().end() && it->second;
+}
+
 KitWindow::KitWindow(std::string procedure, ThreadPtr thread, QWidget* parent)
     : QWidget(parent), procedure_(std::move(procedure)), thread_(std::move(thread)), nav_(new KeyboardNavigator(this)) {
     setObjectName(qs(procedure_));

@@ -172,5 +172,6 @@ using WindowFactory = std::function<KitWindow*(const ThreadPtr&)>;
 void registerWindow(const std::string& name, WindowFactory make);
 // Makes the window registered under `name` when called; nullptr while none is.
 WindowFactory windowNamed(std::string name);
+bool windowRegistered(const std::string& name);
 
 } // namespace tolvera::kit

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "dictionary/record_access.h"
 #include "shell/windows/field_text.h"
 
@@ -10,43 +11,60 @@ namespace tolvera::kit {
 PagedModel::PagedModel(FileInstance& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns)) {}
 
-void PagedModel::setRange(int components) {
-    rangeComponents_ = components;
-    const char* b = static_cast<const char*>(file_.buffer());
-    range_.assign(b, b + file_.layout().structSize);
-}
-
-bool PagedModel::inRange() const {
-    if (rangeComponents_ <= 0) return true;
-    const Layout& l = file_.layout();
-    const KeyDesc& k = l.keys[static_cast<std::size_t>(key_)];
-    for (int i = 0; i < rangeComponents_ && i < static_cast<int>(k.components.size()); ++i) {
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])];
-        if (isText(f) ? getText(range_.data(), f) != getText(file_.buffer(), f) : getInt(range_.data(), f) != getInt(file_.buffer(), f))
-            return false;
-    }
-    return true;
-}
-
-void PagedModel::start() {
-    if (rangeComponents_ <= 0) {
-        file_.set(key_);
-        return;
-    }
-    std::memcpy(file_.buffer(), range_.data(), range_.size());
-    file_.setFrom(key_, rangeComponents_);
-}
-
-// A record past the range's end is as the end of the file.
-bool PagedModel::next() { return file_.next() && inRange(); }
-bool PagedModel::previous() { return file_.previous() && inRange(); }
-
 PagedModel::Row PagedModel::capture() const {
     Row r{file_.savePosition(), file_.currentRow(), {}};
     const void* rec = file_.buffer();
     for (const Column& c : columns_)
-        r.cells << cellText(rec, file_.layout().fields[static_cast<std::size_t>(c.field)], c.picture);
+        r.cells << (c.text ? c.text(rec) : cellText(rec, file_.layout().fields[static_cast<std::size_t>(c.field)], c.picture));
     return r;
+}
+
+int PagedModel::against(const std::vector<char>& bound) const {
+    const Layout& l = file_.layout();
+    const KeyDesc& k = l.keys[static_cast<std::size_t>(key_)];
+    for (int i = 0; i < range_.components && i < static_cast<int>(k.components.size()); ++i) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])];
+        if (isText(f)) {
+            // In the order of the key's index.
+            if (int c = compareBosnian(getText(file_.buffer(), f), getText(bound.data(), f))) return c < 0 ? -1 : 1;
+            continue;
+        }
+        const std::int64_t a = getInt(file_.buffer(), f), b = getInt(bound.data(), f);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+void PagedModel::setRange(int components) {
+    Range r;
+    if (components > 0) {
+        const char* b = static_cast<const char*>(file_.buffer());
+        r.components = components;
+        r.low.assign(b, b + file_.layout().structSize);
+        r.high = r.low;
+    }
+    range_ = std::move(r);
+}
+
+bool PagedModel::step(bool forward) {
+    while (forward ? file_.next() : file_.previous()) {
+        if (range_.components > 0) {
+            if (forward ? against(range_.high) > 0 : against(range_.low) < 0) return false;
+            if (forward ? against(range_.low) < 0 : against(range_.high) > 0) continue;
+        }
+        if (!range_.keep || range_.keep(file_.buffer())) return true;
+    }
+    return false;
+}
+
+void PagedModel::rewind(bool fromEnd) {
+    if (range_.components == 0) {
+        file_.set(key_);
+        return;
+    }
+    const std::vector<char>& b = fromEnd ? range_.high : range_.low;
+    std::memcpy(file_.buffer(), b.data(), std::min(b.size(), file_.layout().structSize));
+    file_.setFrom(key_, range_.components);
 }
 
 void PagedModel::replace(std::deque<Row> rows, std::optional<Row> after) {
@@ -84,31 +102,31 @@ void PagedModel::probeEnds() {
         return;
     }
     file_.restorePosition(rows_.front().pos);
-    atStart_ = !previous();
+    atStart_ = !step(false);
     file_.restorePosition(rows_.back().pos);
     // next() reads the last row itself, then the one after it.
-    bool more = next();
-    if (more && file_.currentRow() == rows_.back().rowid) more = next();
+    bool more = step(true);
+    if (more && file_.currentRow() == rows_.back().rowid) more = step(true);
     atEnd_ = !more;
     setAfter(afterRow(more));
 }
 
 void PagedModel::first() {
     std::deque<Row> rows;
-    start();
-    while (static_cast<int>(rows.size()) < pageSize_ && next()) rows.push_back(capture());
+    rewind(false);
+    while (static_cast<int>(rows.size()) < pageSize_ && step(true)) rows.push_back(capture());
     atStart_ = true;
-    const bool more = static_cast<int>(rows.size()) == pageSize_ && next();
+    const bool more = static_cast<int>(rows.size()) == pageSize_ && step(true);
     atEnd_ = !more;
     replace(std::move(rows), afterRow(more));
 }
 
 void PagedModel::last() {
     std::deque<Row> rows;
-    start();
-    while (static_cast<int>(rows.size()) < pageSize_ && previous()) rows.push_front(capture());
+    rewind(true);
+    while (static_cast<int>(rows.size()) < pageSize_ && step(false)) rows.push_front(capture());
     atEnd_ = true;
-    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !previous();
+    atStart_ = static_cast<int>(rows.size()) < pageSize_ || !step(false);
     replace(std::move(rows));
 }
 
@@ -118,22 +136,22 @@ int PagedModel::scrollBy(int n) {
     beginResetModel();
     if (n > 0) {
         file_.restorePosition(rows_.back().pos);
-        bool ok = next();
-        if (ok && file_.currentRow() == rows_.back().rowid) ok = next();
+        bool ok = step(true);
+        if (ok && file_.currentRow() == rows_.back().rowid) ok = step(true);
         while (ok && moved < n) {
             rows_.push_back(capture());
             if (static_cast<int>(rows_.size()) > pageSize_) rows_.pop_front();
             ++moved;
-            if (moved < n) ok = next();
+            if (moved < n) ok = step(true);
         }
         // The record after the page tells whether the end is reached.
-        const bool more = moved == n && next();
+        const bool more = moved == n && step(true);
         atEnd_ = !more;
         after_ = afterRow(more);
         if (moved > 0) atStart_ = false;
     } else {
         file_.restorePosition(rows_.front().pos);
-        bool ok = previous();
+        bool ok = step(false);
         std::optional<Row> dropped; // the last one dropped is the one after the page
         while (ok && moved < -n) {
             rows_.push_front(capture());
@@ -142,7 +160,7 @@ int PagedModel::scrollBy(int n) {
                 rows_.pop_back();
             }
             ++moved;
-            if (moved < -n) ok = previous();
+            if (moved < -n) ok = step(false);
         }
         if (moved < -n) atStart_ = true;
         if (dropped) {
@@ -158,19 +176,19 @@ int PagedModel::scrollBy(int n) {
 void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
     std::deque<Row> rows;
     file_.restorePosition(p);
-    for (int i = 0; i < above && previous(); ++i) rows.push_front(capture());
+    for (int i = 0; i < above && step(false); ++i) rows.push_front(capture());
     const int aboveGot = static_cast<int>(rows.size());
     file_.restorePosition(p);
-    bool ok = next();
-    if (ok && !includeAt) ok = next();
+    bool ok = step(true);
+    if (ok && !includeAt) ok = step(true);
     while (ok && static_cast<int>(rows.size()) < pageSize_) {
         rows.push_back(capture());
-        if (static_cast<int>(rows.size()) < pageSize_) ok = next();
+        if (static_cast<int>(rows.size()) < pageSize_) ok = step(true);
     }
     // Near the end: fill the page from above.
     if (static_cast<int>(rows.size()) < pageSize_ && aboveGot == above && !rows.empty()) {
         file_.restorePosition(rows.front().pos);
-        while (static_cast<int>(rows.size()) < pageSize_ && previous()) rows.push_front(capture());
+        while (static_cast<int>(rows.size()) < pageSize_ && step(false)) rows.push_front(capture());
     }
     replace(std::move(rows));
     probeEnds();
@@ -178,7 +196,7 @@ void PagedModel::fillAt(const Position& p, int above, bool includeAt) {
 
 int PagedModel::locate(int components) {
     file_.setFrom(key_, components);
-    if (!next()) {
+    if (!step(true)) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -206,7 +224,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
         return true;
     };
     file_.setFrom(key_);
-    if (!next()) {
+    if (!step(true)) {
         last();
         return rows_.empty() ? -1 : static_cast<int>(rows_.size()) - 1;
     }
@@ -217,7 +235,7 @@ int PagedModel::showRecord(std::int64_t rowid, int rowsAbove) {
     std::int64_t atRow = file_.currentRow();
     bool found = file_.currentRow() == rowid;
     while (!found && sameKey()) {
-        if (!next()) break;
+        if (!step(true)) break;
         if (file_.currentRow() == rowid) found = true;
         else if (!sameKey()) break;
     }
@@ -237,7 +255,7 @@ bool PagedModel::load(int row) {
     if (row < 0 || row >= rowCount()) return false;
     const Row& r = rowAt(row);
     file_.restorePosition(r.pos);
-    return next() && file_.currentRow() == r.rowid;
+    return file_.next() && file_.currentRow() == r.rowid;
 }
 
 void PagedModel::reload() {
@@ -247,6 +265,8 @@ void PagedModel::reload() {
     }
     Position p = rows_.front().pos;
     fillAt(p, 0, true);
+    // The range moved past the page (another period): its start instead.
+    if (rows_.empty()) first();
 }
 
 int PagedModel::rowCount(const QModelIndex& parent) const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,16 +23,31 @@ public:
         int field;
         Picture picture;
         bool right = false; // numbers right-aligned
+        // A cell that is not the record's own field (a parent's name).
+        std::function<QString(const void* rec)> text = {};
+    };
+
+    // A stretch of the key order: the records whose first `components` key
+    // components lie between those of `low` and `high`, both
+    // included, and of them the ones `keep` takes. Only the stretch is read.
+    struct Range {
+        int components = 0;          // 0: the whole file
+        std::vector<char> low, high; // records holding the bounds
+        std::function<bool(const void* rec)> keep; // empty: every record
     };
 
     PagedModel(FileInstance& file, std::vector<Column> columns, QObject* parent = nullptr);
 
-    FileInstance& file() const { return file_; }
-    int key() const { return key_; }
-    void setKey(int key) { key_ = key; }
+    // The stretch the list shows from its next fill on.
+    void setRange(Range r) { range_ = std::move(r); }
     // Only the records whose key begins as the buffer's does now, in its
     // first `components` components (a company's records); 0: all.
     void setRange(int components);
+    const Range& range() const { return range_; }
+
+    FileInstance& file() const { return file_; }
+    int key() const { return key_; }
+    void setKey(int key) { key_ = key; }
     // Records of a page: the rows the list shows whole.
     int pageSize() const { return pageSize_; }
     void setPageSize(int n) { pageSize_ = n < 1 ? 1 : n; }
@@ -78,11 +94,12 @@ private:
         QStringList cells;
     };
     Row capture() const;
-    // The file's reads, kept inside the range.
-    void start();
-    bool next();
-    bool previous();
-    bool inRange() const;
+    // The file's next / previous record of the range; false past its end.
+    bool step(bool forward);
+    // Positions before the range's first record (or after its last).
+    void rewind(bool fromEnd);
+    // Where the buffer's record lies against a bound: <0 below, 0 in, >0 above.
+    int against(const std::vector<char>& bound) const;
     const Row& rowAt(int row) const;
     // The row after the page, when it is held: the record the file reads
     // now, or none.
@@ -99,9 +116,8 @@ private:
     std::vector<Column> columns_;
     int key_ = 0;
     int pageSize_ = 20;
+    Range range_;
     std::deque<Row> rows_;
-    std::vector<char> range_; // the record whose key values bound the range
-    int rangeComponents_ = 0;
     std::optional<Row> after_; // the record after the page, shown partly
     bool peek_ = false;
     bool atStart_ = true, atEnd_ = true;

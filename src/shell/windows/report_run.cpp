@@ -13,9 +13,9 @@
 
 namespace tolvera::kit {
 
-ReportRun::ReportRun(std::string procedure, ThreadPtr thread, ReportSpec spec)
-    : KitWindow(std::move(procedure), std::move(thread)), spec_(std::move(spec)) {
-    setWindowTitle(qs(spec_.title));
+ReportRun::ReportRun(std::string procedure, ThreadPtr thread, ReportPlan plan)
+    : KitWindow(std::move(procedure), std::move(thread)), plan_(std::move(plan)) {
+    setWindowTitle(qs(plan_.title));
     auto* top = new QVBoxLayout(this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
@@ -23,8 +23,8 @@ ReportRun::ReportRun(std::string procedure, ThreadPtr thread, ReportSpec spec)
     bar_->setMinimumWidth(280);
     text_ = new QLabel(this);
     text_->setAlignment(Qt::AlignCenter);
-    cancel_ = makeButton(qs(spec_.cancelCaption), this);
-    if (!spec_.cancelTip.empty()) cancel_->setToolTip(qs(spec_.cancelTip));
+    cancel_ = makeButton(qs(plan_.cancelCaption), this);
+    if (!plan_.cancelTip.empty()) cancel_->setToolTip(qs(plan_.cancelTip));
     top->addWidget(bar_);
     top->addWidget(text_);
     auto* row = new QHBoxLayout;
@@ -45,13 +45,13 @@ ReportRun::ReportRun(std::string procedure, ThreadPtr thread, ReportSpec spec)
 
 ReportRun::~ReportRun() { stopWorker(); }
 
-std::vector<FileInstance*> ReportRun::windowFiles() { return spec_.files ? spec_.files(st()) : std::vector<FileInstance*>{}; }
+std::vector<FileInstance*> ReportRun::windowFiles() { return plan_.files ? plan_.files(st()) : std::vector<FileInstance*>{}; }
 
 void ReportRun::afterOpen() {
     // The station is the worker's until it is done; this window only waits.
     worker_ = std::thread([this] {
         try {
-            result_ = spec_.collect(st(), control_);
+            result_ = plan_.collect(st(), control_);
         } catch (const std::exception& e) {
             result_ = report::Collected{};
             result_.refusal = std::string("Izvještaj nije napravljen: ") + e.what();
@@ -91,19 +91,19 @@ void ReportRun::finished() {
         return;
     }
     if (!result_.ok()) {
-        errors().notify(result_.refusal, spec_.title);
+        errors().notify(result_.refusal, plan_.title);
         finish(Response::Cancelled);
         return;
     }
     setProgress(100);
     std::shared_ptr<const report::Pages> pages(std::move(result_.pages));
     if (pages->pageCount() == 0) {
-        errors().notify("Nema podataka za štampu.", spec_.title);
+        errors().notify("Nema podataka za štampu.", plan_.title);
         finish(Response::Completed);
         return;
     }
     // The preview is a window of its own: it stays when this one closes.
-    auto* preview = new ReportPreview(thread(), std::move(pages), spec_.reportName);
+    auto* preview = new ReportPreview(thread(), std::move(pages), plan_.reportName);
     finish(Response::Completed);
     preview->open();
 }

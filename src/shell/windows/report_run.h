@@ -19,7 +19,7 @@ class QTimer;
 
 namespace tolvera::kit {
 
-struct ReportSpec {
+struct ReportPlan {
     std::string title;                    // the progress window's caption: "Štampa", "PDV izvještaj"
     std::string cancelCaption = "&Izlaz";
     std::string cancelTip;                // "Cancel Report"
@@ -33,7 +33,7 @@ struct ReportSpec {
 class ReportRun : public KitWindow {
     Q_OBJECT
 public:
-    ReportRun(std::string procedure, ThreadPtr thread, ReportSpec spec);
+    ReportRun(std::string procedure, ThreadPtr thread, ReportPlan plan);
     ~ReportRun() override;
 
     QProgressBar* bar() const { return bar_; }
@@ -54,7 +54,7 @@ private:
     void stopWorker();
     void finished();
 
-    ReportSpec spec_;
+    ReportPlan plan_;
     report::RunControl control_;
     report::Collected result_;
     std::atomic<bool> done_{false};

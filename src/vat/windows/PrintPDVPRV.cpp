@@ -6,8 +6,8 @@
 namespace tolvera {
 
 namespace {
-kit::ReportSpec spec(const VatPrintSettings& s) {
-    kit::ReportSpec r;
+kit::ReportPlan plan(const VatPrintSettings& s) {
+    kit::ReportPlan r;
     r.title = "PDV izvještaj";
     r.cancelCaption = "Izlaz";
     r.cancelTip = "Cancel Report";
@@ -19,6 +19,6 @@ kit::ReportSpec spec(const VatPrintSettings& s) {
 } // namespace
 
 PrintPDVPRV::PrintPDVPRV(kit::ThreadPtr thread, const VatPrintSettings& s)
-    : kit::ReportRun("PrintPDVPRV", std::move(thread), spec(s)) {}
+    : kit::ReportRun("PrintPDVPRV", std::move(thread), plan(s)) {}
 
 } // namespace tolvera

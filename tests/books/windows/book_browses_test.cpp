@@ -71,7 +71,8 @@ TEST_F(BookBrowses, KifListsEveryCompanyInFourOrdersWithTheColumnsOfTheBook) {
     EXPECT_EQ(b->selectButton(), nullptr);
     EXPECT_EQ(b->startButton(0)->text(), "Upis");
     EXPECT_EQ(b->startButton(1)->text(), "Obrada");
-    EXPECT_FALSE(b->startButton(1)->isEnabled());
+    // Live once the period queries are there.
+    EXPECT_EQ(b->startButton(1)->isEnabled(), kit::windowRegistered("UpitKIFPED"));
 }
 
 TEST_F(BookBrowses, LocatorsTakeWhatTheirTabsKeyHolds) {
@@ -133,7 +134,7 @@ TEST_F(BookBrowses, KufListsItsColumnsAndSelectsOnlyWhenAskedTo) {
     EXPECT_EQ(cell(b, 0, 13), "1,000.00");
     EXPECT_EQ(cell(b, 0, 27), "-3.10");
     EXPECT_EQ(b->startButton(0)->text(), "Unos");
-    EXPECT_FALSE(b->startButton(1)->isEnabled());
+    EXPECT_EQ(b->startButton(1)->isEnabled(), kit::windowRegistered("UpitKUFPED"));
     EXPECT_FALSE(b->selectButton()->isVisible());
     EXPECT_EQ(b->selectButton()->text(), "&Select");
 

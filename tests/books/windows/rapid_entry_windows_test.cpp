@@ -174,16 +174,15 @@ TEST_F(RapidEntryWindows, AKufInvoiceTypedWithEnterAloneIsBookedAndTheNextOneRea
         {"KU_AKC", "0.00"}, {"KU_PRV", "0.00"}};
     EXPECT_EQ(rows[0], want);
 
-    // The browse shows it on its next refresh.
+    // Nothing typed since: the window closes without a question, and the
+    // browse that started it shows what was booked.
     EXPECT_EQ(browse->model()->rowCount(), 0);
-    browse->refresh();
-    ASSERT_EQ(browse->model()->rowCount(), 1);
-    EXPECT_EQ(cell(browse, 0, 4), "UF-101/2012");
-    // Nothing typed since: the window closes without a question.
     w->frameWidget()->close();
     settle();
     EXPECT_TRUE(ended(w));
     EXPECT_TRUE(titles().empty());
+    ASSERT_EQ(browse->model()->rowCount(), 1);
+    EXPECT_EQ(cell(browse, 0, 4), "UF-101/2012");
 }
 
 TEST_F(RapidEntryWindows, AnImportWithoutItsJciShowsBothMessagesAndEndsInTheJciDate) {
@@ -419,6 +418,9 @@ TEST_F(RapidEntryWindows, AKifSeriesNumbersByTheOptionsAndChecksAsTheCursorGoes)
     EXPECT_EQ(rows[1]["KI_VRS"], "0");
     EXPECT_EQ(w->listModel()->rowCount(), 2);
     EXPECT_EQ(w->listModel()->index(w->list()->currentRowIndex(), 1).data().toString(), "42");
+    // The book browse, on its next refresh, has it among every company's records.
+    browse->refresh();
+    EXPECT_EQ(column(browse, 2), QStringList({"41", "42", "900"}));
     // The next invoice's type starts at 1, and the arrows move it from there
     // (not from the third button, where the cursor was last).
     key(w, Qt::Key_Return);
@@ -426,6 +428,25 @@ TEST_F(RapidEntryWindows, AKifSeriesNumbersByTheOptionsAndChecksAsTheCursorGoes)
     EXPECT_EQ(w->focusWidget(), w->control("KI_TPF")->findChildren<QRadioButton*>().at(0));
     key(w, Qt::Key_Down);
     EXPECT_EQ(option(w, "KI_TPF"), 2);
+    // Enter leaves the choice for the next field, whichever button has the cursor.
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(at(w), "list");
+    key(w, Qt::Key_Left); // in a list, Left goes back
+    EXPECT_EQ(at(w), "KI_TPF");
+    EXPECT_EQ(w->focusWidget(), w->control("KI_TPF")->findChildren<QRadioButton*>().at(1));
+    key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(w), "KI_RED");
+    // Booked with type 2, the next invoice starts at type 1 and Enter still
+    // goes on from its choice.
+    w->enterField(std::string(books::kSaveEntry));
+    settle();
+    ASSERT_EQ(at(w), "KI_RED");
+    EXPECT_EQ(text(w, "KI_RED"), "44");
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(at(w), "KI_TPF");
+    EXPECT_EQ(option(w, "KI_TPF"), 1);
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(at(w), "list");
 }
 
 TEST_F(RapidEntryWindows, AnUnknownCodeOpensItsListAndAPickComesBackWithItsName) {

@@ -38,11 +38,11 @@ report::Collected endless(Station&, report::RunControl& c, std::atomic<int>& rea
 
 TEST_F(RunOfAReport, CancelStopsReadingAndNothingIsPrinted) {
     std::atomic<int> reads{0};
-    ReportSpec spec;
-    spec.title = "Štampa";
-    spec.collect = [&](Station& st, report::RunControl& c) { return endless(st, c, reads); };
+    ReportPlan plan;
+    plan.title = "Štampa";
+    plan.collect = [&](Station& st, report::RunControl& c) { return endless(st, c, reads); };
     Response got = Response::None;
-    auto* w = new ReportRun("PrintKUFPED", newThread(), spec);
+    auto* w = new ReportRun("PrintKUFPED", newThread(), plan);
     EXPECT_EQ(w->windowTitle(), "Štampa");
     EXPECT_EQ(w->cancelButton()->text(), "&Izlaz");
     EXPECT_EQ(w->progressText()->text(), "0% Complete");
@@ -64,10 +64,10 @@ TEST_F(RunOfAReport, CancelStopsReadingAndNothingIsPrinted) {
 
 TEST_F(RunOfAReport, ClosingTheWindowStopsTheReaderToo) {
     std::atomic<int> reads{0};
-    ReportSpec spec;
-    spec.title = "PDV izvještaj";
-    spec.collect = [&](Station& st, report::RunControl& c) { return endless(st, c, reads); };
-    auto* w = new ReportRun("PrintPDVPRV", newThread(), spec);
+    ReportPlan plan;
+    plan.title = "PDV izvještaj";
+    plan.collect = [&](Station& st, report::RunControl& c) { return endless(st, c, reads); };
+    auto* w = new ReportRun("PrintPDVPRV", newThread(), plan);
     w->open();
     waitFor([&] { return reads.load() > 0; });
     w->frameWidget()->close();
@@ -77,15 +77,15 @@ TEST_F(RunOfAReport, ClosingTheWindowStopsTheReaderToo) {
 }
 
 TEST_F(RunOfAReport, ARefusedReportSaysWhyAndShowsNoPreview) {
-    ReportSpec spec;
-    spec.title = "Štampa";
-    spec.collect = [](Station&, report::RunControl&) {
+    ReportPlan plan;
+    plan.title = "Štampa";
+    plan.collect = [](Station&, report::RunControl&) {
         report::Collected c;
         c.refusal = "Knjiga nije odštampana: čitanje knjige KUFPED je prekinuto greškom, pa ne bi bila potpuna.";
         return c;
     };
     Response got = Response::None;
-    (new ReportRun("PrintKUFPED", newThread(), spec))->open([&](Response r) { got = r; });
+    (new ReportRun("PrintKUFPED", newThread(), plan))->open([&](Response r) { got = r; });
     waitFor([&] { return got != Response::None; });
     settle();
     EXPECT_EQ(got, Response::Cancelled);
