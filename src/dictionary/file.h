@@ -87,6 +87,20 @@ public:
     // layout): only they and the keys' are read and checked; the others are
     // left blank or 0 in the buffer.
     bool fetchFields(int key, const std::vector<int>& fields);
+    // While a walk of this file runs inside a snapshot, each record comes
+    // with the record of `other` whose key `otherKey` equals its `link`
+    // fields, read by the same statement as `other.fetchFields(otherKey,
+    // fields)` would read it (into other's buffer): a book's partner with
+    // each invoice, instead of a lookup of its own. Set outside any
+    // transaction or snapshot; false when the file can't be joined (the
+    // caller then looks the records up itself). joinOff() ends it.
+    bool joinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields);
+    void joinOff();
+    // After next() or previous(): 1 when the joined record was read into
+    // the other's buffer, 0 when there is none, -2 when it could not be
+    // read (its message shown), -1 when this read brought none (no join, or
+    // a read outside a snapshot).
+    int joined();
     // After next(), previous() or fetch() returned false: true when an error
     // ended the read, not the end of the file or a missing record (a walk or
     // a lookup that must be complete).
@@ -185,6 +199,7 @@ private:
     bool inRange(sqlite3_stmt* st) const; // the row's field in the range of setWithin
     bool endOfRange();               // false at the end of a range; a misfit outside it reported
     bool stepLive();                 // next() / previous() of a live walk
+    void readJoined(sqlite3_stmt* st); // the joined record of the row into the other file's buffer
     void anchorAtBuffer();           // the buffer's record becomes the place in key order
     void keepKey(const void* rec);   // the record's values of the order into the anchor
     std::string checkValues() const; // why the buffer can't be stored ("" when it can)
@@ -199,6 +214,8 @@ private:
     int key_ = -1;
     std::int64_t row_ = 0, rev_ = 0, reservedRow_ = 0;
     bool readFailed_ = false;
+    int joined_ = -1;
+    static constexpr int kJoinedUnread = -3; // the row's joined record not yet read
     std::unique_ptr<Storage> storage_;
     struct Cursor;
     std::unique_ptr<Cursor> cursor_;

@@ -16,12 +16,12 @@ const char* sqlType(const FieldDesc& f) {
     return f.kind == FieldKind::String || f.kind == FieldKind::CString ? "TEXT" : "INTEGER";
 }
 
-std::string keyColumns(const Layout& l, const KeyDesc& k, const char* suffix = "", bool collate = false) {
+std::string keyColumns(const Layout& l, const KeyDesc& k, const char* suffix = "", bool collate = false, const std::string& prefix = {}) {
     std::string s;
     for (std::size_t i = 0; i < k.components.size(); ++i) {
         if (i) s += ", ";
         const FieldDesc& f = l.fields[static_cast<std::size_t>(k.components[i])];
-        s += quoted(f.name);
+        s += prefix + quoted(f.name);
         if (collate && isText(f)) s += std::string(" COLLATE ") + kCollation;
         s += suffix;
     }
@@ -117,10 +117,34 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
     return v;
 }
 
-std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited) const {
+std::string LayoutSql::joinedSelect(const Join& j) const {
+    std::string s;
+    for (const auto& f : l_->fields) s += "t." + quoted(f.name) + ", ";
+    s += "t.\"_row\", t.\"_rev\"";
+    for (int f : j.fields) s += ", j." + quoted(j.other->fields[static_cast<std::size_t>(f)].name);
+    return s + ", j.\"_row\", j.\"_rev\"";
+}
+
+std::string LayoutSql::joinedFrom(const Join& j) const {
+    const KeyDesc& k = j.other->order(j.key);
+    std::string s = "main." + table_ + " AS t LEFT JOIN " + quoted(j.schema) + "." + quoted(j.other->label) + " AS j ON ";
+    for (std::size_t i = 0; i < k.components.size() && i < j.link.size(); ++i)
+        s += std::string(i ? " AND " : "") + "j." + quoted(j.other->fields[static_cast<std::size_t>(k.components[i])].name) + " = t." +
+             quoted(l_->fields[static_cast<std::size_t>(j.link[i])].name);
+    return s;
+}
+
+std::string LayoutSql::byRow(const Join& j) const {
+    return "SELECT " + joinedSelect(j) + " FROM " + joinedFrom(j) + " WHERE t.\"_row\" = ?";
+}
+
+std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited, const Join* join) const {
     const KeyDesc& k = l_->order(key);
     const int n = static_cast<int>(k.components.size());
-    auto col = [&](int i) { return i < n ? quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) : std::string("\"_row\""); };
+    const std::string t = join ? "t." : "";
+    auto col = [&](int i) {
+        return t + (i < n ? quoted(l_->fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])].name) : std::string("\"_row\""));
+    };
     std::string where;
     for (int i = 0; i < equal; ++i) {
         if (i) where += " AND ";
@@ -133,13 +157,13 @@ std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int ra
     }
     if (rangeField >= 0) {
         if (!where.empty()) where += " AND ";
-        const std::string f = quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+        const std::string f = t + quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
         where += "(" + f + " BETWEEN ? AND ? OR " + f + " < ? OR " + f + " > ?)";
     }
     bool desc = b == Bound::Less || b == Bound::LessEq || (b == Bound::None && descending);
-    std::string s = "SELECT " + select_ + " FROM " + table_;
+    std::string s = join ? "SELECT " + joinedSelect(*join) + " FROM " + joinedFrom(*join) : "SELECT " + select_ + " FROM " + table_;
     if (!where.empty()) s += " WHERE " + where;
-    s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "") + (desc ? ", \"_row\" DESC" : ", \"_row\"");
+    s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "", false, t) + (desc ? ", " + t + "\"_row\" DESC" : ", " + t + "\"_row\"");
     if (limited) s += " LIMIT ?";
     return s;
 }

@@ -107,7 +107,24 @@ public:
     // the database; the four are bound after the bound value. Without
     // `limited` there is no LIMIT: the statement is stepped for as long as
     // the walk goes on.
-    std::string walk(int key, int equal, Bound b, bool descending = false, int rangeField = -1, bool limited = true) const;
+    // With `join`, each record comes with the other file's record it
+    // links to (see Join).
+    struct Join;
+    std::string walk(int key, int equal, Bound b, bool descending = false, int rangeField = -1, bool limited = true,
+                     const Join* join = nullptr) const;
+    // A record of another file read with each record, by the same statement:
+    // in the attached database `schema`, the record of `other` whose key
+    // `key` equals this layout's fields `link`. Each row then holds this
+    // layout's fields, _row and _rev, then the other's `fields` (by index),
+    // its _row (NULL when there is none) and _rev.
+    struct Join {
+        const Layout* other = nullptr;
+        std::string schema;
+        int key = -1;
+        std::vector<int> link, fields;
+    };
+    // byRow() with the join.
+    std::string byRow(const Join& j) const;
     // The key values and row of the records whose first `equal` components
     // of `key` equal ?1.. and whose field `rangeField` lies between the next
     // two values or outside what the field holds (the two after those), in
@@ -130,6 +147,8 @@ public:
     std::string highest(int key) const;
 
 private:
+    std::string joinedSelect(const Join& j) const;
+    std::string joinedFrom(const Join& j) const;
     const Layout* l_;
     std::string table_, select_, insert_, insertRow_, update_, overwrite_, byRow_, delete_, count_;
 };

@@ -25,7 +25,7 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     Columns<11> columns;
     std::int32_t sequence = 0;
     auto& ki = st.KI;
-    Partners partners(st.PKO);
+    Partners partners(st.PKO, &st.KI, KIFPED::layout().fieldIndex("KI_KUP"));
     RunWarnings warnings(result, kifFormat(), "KIF-a", p.keepLineOrigins);
     warnings.header(run);
     // One state of the book from the first record to the last.

@@ -26,7 +26,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     Columns<9> columns;
     std::int32_t sequence = 0;
     auto& ku = st.KU;
-    Partners partners(st.PKO);
+    Partners partners(st.PKO, &st.KU, KUFPED::layout().fieldIndex("KU_DOB"));
     RunWarnings warnings(result, kufFormat(), "KUF-a", p.keepLineOrigins);
     warnings.header(run);
     // One state of the book from the first record to the last.

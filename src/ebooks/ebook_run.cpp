@@ -36,7 +36,23 @@ std::string partnerUnread(std::int32_t code) {
 }
 } // namespace
 
-Partners::Partners(File<PKOMIT>& pko) : pko_(pko), state_(pko) {}
+namespace {
+// Only the fields a line takes: a partner's record is wide (its notes alone
+// hold 5000 characters).
+const std::vector<int>& lineFields() {
+    static const std::vector<int> f = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA"),
+                                       PKOMIT::layout().fieldIndex("U3_POB"), PKOMIT::layout().fieldIndex("U3_MBR")};
+    return f;
+}
+} // namespace
+
+Partners::Partners(File<PKOMIT>& pko, FileInstance* book, int partnerField) : pko_(pko), state_(pko) {
+    if (book && state_.active() && book->joinOn(pko, PKOMIT::KeyU3_SPA.index, {partnerField}, lineFields())) book_ = book;
+}
+
+Partners::~Partners() {
+    if (book_) book_->joinOff();
+}
 
 const Partner* Partners::find(std::int32_t code) {
     if (auto it = found_.find(code); it != found_.end()) return &it->second;
@@ -45,16 +61,20 @@ const Partner* Partners::find(std::int32_t code) {
         failure_ = partnerUnread(code);
         return nullptr;
     }
-    // Only the fields a line takes: a partner's record is wide (its notes
-    // alone hold 5000 characters).
-    static const std::vector<int> kLineFields = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA"),
-                                                 PKOMIT::layout().fieldIndex("U3_POB"), PKOMIT::layout().fieldIndex("U3_MBR")};
-    pko_.U3_SPA = code; // the fetch reads its fields over the buffer
-    if (!pko_.fetchFields(PKOMIT::KeyU3_SPA, kLineFields)) {
-        if (pko_.readFailed()) {
+    // The partner the book's record came with, or a lookup of its own.
+    const int joined = book_ ? book_->joined() : -1;
+    bool found;
+    if (joined >= 0) {
+        found = joined == 1;
+    } else {
+        pko_.U3_SPA = code; // the fetch reads its fields over the buffer
+        found = joined == -1 && pko_.fetchFields(PKOMIT::KeyU3_SPA, lineFields());
+        if (!found && (joined == -2 || pko_.readFailed())) {
             failure_ = partnerUnread(code);
             return nullptr;
         }
+    }
+    if (!found) {
         pko_.clear();
         missing_[code] = true;
         return nullptr;

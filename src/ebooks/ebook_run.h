@@ -99,8 +99,13 @@ struct Partner {
 class Partners {
 public:
     // The partners of one state for the whole run, read without taking a
-    // lock per partner; the file must be open.
-    explicit Partners(File<PKOMIT>& pko);
+    // lock per partner; the file must be open. With the book and its field
+    // that names the partner (set up before the book's snapshot), the walk
+    // of the book brings each record's partner with it.
+    explicit Partners(File<PKOMIT>& pko, FileInstance* book = nullptr, int partnerField = -1);
+    ~Partners();
+    Partners(const Partners&) = delete;
+    Partners& operator=(const Partners&) = delete;
     // nullptr when no partner has the code or the partner could not be read
     // (readFailed()).
     const Partner* find(std::int32_t code);
@@ -110,6 +115,7 @@ public:
 private:
     File<PKOMIT>& pko_;
     ReadSnapshot state_;
+    FileInstance* book_ = nullptr; // joined to PKOMIT while the run lasts
     std::string failure_;
     std::unordered_map<std::int32_t, Partner> found_;
     std::unordered_map<std::int32_t, bool> missing_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -89,8 +90,12 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
 // `why` naming the record and the field (the record is then partly filled).
 // With `columns`, the row holds only those fields (column i the field
 // columns[i]; the primary key's among them), then row and revision.
+// The row's columns begin at `offset` (a record joined to another's).
 bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
-             const std::vector<int>* columns = nullptr);
+             const std::vector<int>* columns = nullptr, int offset = 0);
+// The fields a read of `fields` of `l` reads (those, the order's of `key`
+// and the primary key's, in layout order) and those it leaves blank.
+void fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std::vector<int>& read, std::vector<int>& blank);
 
 // --- a connection and the file's structure (structure.cpp) ---
 
@@ -198,6 +203,8 @@ public:
     static std::uint64_t outsideId(int key, int equal, int field) {
         return walkId(key, equal, sql::Bound::None, false, field) + (std::uint64_t{2} << 40);
     }
+    // The statements of a joined walk: another set.
+    static constexpr std::uint64_t kJoinedBit = std::uint64_t{1} << 44;
     static std::uint64_t dupId(int key) { return 100 + static_cast<std::uint64_t>(key); }
     static std::uint64_t highestId(int key) { return 200 + static_cast<std::uint64_t>(key); }
 
@@ -218,6 +225,17 @@ public:
         std::vector<int> columns, blank;
     };
     std::map<std::pair<int, std::vector<int>>, FieldFetch> fieldFetches;
+    // A file read with each record of a live walk (FileInstance::joinOn),
+    // attached to this connection under the name in `join.schema`.
+    struct Joined {
+        FileInstance* other = nullptr;
+        sql::LayoutSql::Join join; // join.fields: the other's fields read
+        std::vector<int> blank;    // the other's fields left blank
+    };
+    std::optional<Joined> joined;
+    std::optional<Joined> lastJoin; // the join the cached statements of kJoinedBit read
+    std::string attached; // the path of the file attached, if any
+    std::vector<std::uint8_t> joinRecord;
     std::string scratch;
     std::vector<std::uint8_t> record; // one record read before it is taken
 };
@@ -264,6 +282,18 @@ struct FileInstance::Cursor {
     // A walk of setWithin begun in a snapshot: `live` is its selection
     // (LayoutSql::selection), and each record is read by its row.
     bool selecting = false;
+    // The statement that holds the row last handed out while its joined
+    // record may still be read from it (FileInstance::joined); a statement
+    // of a row read by its row id is reset at the next read.
+    sqlite3_stmt* current = nullptr;
+    sqlite3_stmt* byRowHeld = nullptr;
+    void release() {
+        if (byRowHeld) {
+            sqlite3_reset(byRowHeld);
+            sqlite3_clear_bindings(byRowHeld);
+        }
+        byRowHeld = current = nullptr;
+    }
 
     int dir = 0; // direction the batch was read in
     std::vector<std::uint8_t> images;
@@ -293,6 +323,7 @@ struct FileInstance::Cursor {
     }
     // Ends a live statement; the anchor is the last record it handed out.
     void letGo() {
+        release();
         if (live) sqlite3_reset(live);
         live = nullptr;
         pending.clear();

@@ -156,6 +156,63 @@ void copyField(void* dst, const void* src, const FieldDesc& f) {
 
 } // namespace
 
+void engine::fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std::vector<int>& read,
+                          std::vector<int>& blank) {
+    // The fields asked for, the key's and the primary key's (which a message
+    // about a value names), in layout order.
+    std::vector<bool> in(l.fields.size(), false);
+    for (int f : fields)
+        if (f >= 0 && f < static_cast<int>(in.size())) in[static_cast<std::size_t>(f)] = true;
+    for (int c : l.order(key).components) in[static_cast<std::size_t>(c)] = true;
+    if (int pk = l.primaryKey(); pk >= 0)
+        for (int c : l.keys[static_cast<std::size_t>(pk)].components) in[static_cast<std::size_t>(c)] = true;
+    read.clear();
+    blank.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) (in[i] ? read : blank).push_back(static_cast<int>(i));
+}
+
+bool FileInstance::joinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields) {
+    joined_ = -1;
+    if (!usable() || !storage_->db || !sqlite3_get_autocommit(storage_->db)) return false;
+    if (&other == this || !other.usable() || !other.storage_->db || other.layout_.storage != StorageKind::Keyed ||
+        otherKey < 0 || otherKey >= other.layout_.orders() ||
+        link.size() != other.layout_.order(otherKey).components.size())
+        return false;
+    Storage& s = *storage_;
+    const std::string path = other.path().string();
+    if (s.attached != path) {
+        if (!s.attached.empty()) sql::exec(s.db, "DETACH DATABASE \"j\"");
+        s.attached.clear();
+        sql::Stmt a(s.db, "ATTACH DATABASE ?1 AS \"j\"");
+        if (!a.ok()) return false;
+        sqlite3_bind_text(a, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(a) != SQLITE_DONE) return false;
+        s.attached = path;
+    }
+    Storage::Joined j;
+    j.other = &other;
+    j.join.other = &other.layout_;
+    j.join.schema = "j";
+    j.join.key = otherKey;
+    j.join.link = link;
+    fieldsToRead(other.layout_, otherKey, fields, j.join.fields, j.blank);
+    const bool same = s.lastJoin && s.lastJoin->other == j.other && s.lastJoin->join.key == j.join.key &&
+                      s.lastJoin->join.link == j.join.link && s.lastJoin->join.fields == j.join.fields;
+    if (!same) {
+        // Statements of another join would read other fields.
+        for (auto it = s.stmts.begin(); it != s.stmts.end();)
+            it = it->first & Storage::kJoinedBit ? s.stmts.erase(it) : std::next(it);
+        s.lastJoin = j;
+    }
+    s.joined = std::move(j);
+    return true;
+}
+
+void FileInstance::joinOff() {
+    if (storage_) storage_->joined.reset();
+    joined_ = -1;
+}
+
 void FileInstance::keepKey(const void* rec) {
     // The anchor needs the order's values only; a whole record may be wide.
     auto& c = *cursor_;
@@ -188,16 +245,8 @@ bool FileInstance::fetchWith(int key, const std::vector<int>* fields) {
     if (fields) {
         auto it = s.fieldFetches.find({key, *fields});
         if (it == s.fieldFetches.end()) {
-            // The fields asked for, the key's and the primary key's (which a
-            // message about a value names), in layout order.
-            std::vector<bool> read(layout_.fields.size(), false);
-            for (int f : *fields)
-                if (f >= 0 && f < static_cast<int>(read.size())) read[static_cast<std::size_t>(f)] = true;
-            for (int c : layout_.order(key).components) read[static_cast<std::size_t>(c)] = true;
-            if (int pk = layout_.primaryKey(); pk >= 0)
-                for (int c : layout_.keys[static_cast<std::size_t>(pk)].components) read[static_cast<std::size_t>(c)] = true;
             Storage::FieldFetch ff;
-            for (std::size_t i = 0; i < read.size(); ++i) (read[i] ? ff.columns : ff.blank).push_back(static_cast<int>(i));
+            fieldsToRead(layout_, key, *fields, ff.columns, ff.blank);
             ff.stmt = sql::Stmt(s.db, s.q.fetchFields(key, ff.columns));
             it = s.fieldFetches.emplace(std::make_pair(key, *fields), std::move(ff)).first;
         }
@@ -399,6 +448,7 @@ bool FileInstance::fill(int dir) {
 
 bool FileInstance::step(int dir) {
     readFailed_ = false;
+    joined_ = -1;
     if (!usable() || !storage_->db) {
         readFailed_ = true;
         return false;
@@ -459,8 +509,9 @@ bool FileInstance::startLevel() {
     const bool desc = c.liveDir < 0;
     int rc;
     const int filter = c.ranged ? -1 : c.rangeField;
-    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true),
-                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false); }, rc);
+    const sql::LayoutSql::Join* join = s.joined ? &s.joined->join : nullptr;
+    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true) | (join ? Storage::kJoinedBit : 0),
+                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join); }, rc);
     if (!st) {
         c.letGo();
         errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
@@ -476,18 +527,22 @@ bool FileInstance::stepLive() {
     Storage& s = *storage_;
     auto& c = *cursor_;
     const std::size_t size = layout_.structSize;
+    c.release();
     for (;;) {
         int rc = sqlite3_step(c.live);
         sqlite3_stmt* from = c.live;
-        std::optional<sql::Use> byRow;
         if (rc == SQLITE_ROW && c.selecting) {
             // The record of the row selected.
-            sqlite3_stmt* st = s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
+            sqlite3_stmt* st = s.joined ? s.stmt(Storage::ByRow | Storage::kJoinedBit, [&] { return s.q.byRow(s.joined->join); }, rc)
+                                        : s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
             if (st) {
-                byRow.emplace(st);
+                c.byRowHeld = st;
                 sqlite3_bind_int64(st, 1, sqlite3_column_int64(c.live, sqlite3_column_count(c.live) - 1));
                 rc = sqlite3_step(st);
-                if (rc == SQLITE_DONE) continue; // gone since it was selected: not in this state
+                if (rc == SQLITE_DONE) { // gone since it was selected: not in this state
+                    c.release();
+                    continue;
+                }
                 from = st;
             }
         }
@@ -513,6 +568,10 @@ bool FileInstance::stepLive() {
             keepKey(s.record.data());
             c.row = row_ = r;
             rev_ = v;
+            if (s.joined) {
+                c.current = from; // its joined record is read when asked for
+                joined_ = kJoinedUnread;
+            }
             return true;
         }
         if (rc == SQLITE_DONE) {
@@ -535,6 +594,48 @@ bool FileInstance::stepLive() {
         readFailed_ = true;
         return false;
     }
+}
+
+int FileInstance::joined() {
+    if (joined_ == kJoinedUnread) {
+        auto& c = *cursor_;
+        if (c.current && storage_ && storage_->joined) readJoined(c.current);
+        else joined_ = -1;
+    }
+    return joined_;
+}
+
+void FileInstance::readJoined(sqlite3_stmt* st) {
+    Storage& s = *storage_;
+    const Storage::Joined& j = *s.joined;
+    FileInstance& other = *j.other;
+    const int offset = static_cast<int>(layout_.fields.size()) + 2;
+    const int n = static_cast<int>(j.join.fields.size());
+    if (sqlite3_column_type(st, offset + n) == SQLITE_NULL) {
+        joined_ = 0;
+        return;
+    }
+    s.joinRecord.resize(other.layout_.structSize);
+    void* r = s.joinRecord.data();
+    std::int64_t row, rev;
+    std::string why;
+    if (!readRow(st, other.layout_, r, row, rev, why, &j.join.fields, offset)) {
+        joined_ = -2;
+        errors().report(Msg::RetrievalFailed, args(other.name(), why));
+        return;
+    }
+    // As fetchFields leaves it: the fields read, the others blank.
+    for (int f : j.join.fields) copyField(other.buffer_, r, other.layout_.fields[static_cast<std::size_t>(f)]);
+    for (int f : j.blank) {
+        const FieldDesc& fd = other.layout_.fields[static_cast<std::size_t>(f)];
+        if (isText(fd)) setText(other.buffer_, fd, {});
+        else setInt(other.buffer_, fd, 0);
+    }
+    other.row_ = row;
+    other.rev_ = rev;
+    other.key_ = j.join.key;
+    other.anchorAtBuffer();
+    joined_ = 1;
 }
 
 bool FileInstance::next() { return step(+1); }

@@ -61,12 +61,12 @@ bool FileInstance::append() {
         errors().report(Msg::InsertFailed, args(name(), sysError(EACCES)));
         return false;
     }
-    std::string line;
+    std::string_view line;
     for (const auto& f : layout_.fields)
         if (isText(f)) { line = getText(buffer_, f); break; }
-    line += "\r\n";
     errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), s.text) != line.size() || std::fflush(s.text) != 0) {
+    if (std::fwrite(line.data(), 1, line.size(), s.text) != line.size() || std::fwrite("\r\n", 1, 2, s.text) != 2 ||
+        std::fflush(s.text) != 0) {
         int err = errno ? errno : EIO;
         std::clearerr(s.text);
         errors().report(Msg::InsertFailed, args(name(), sysError(err)));

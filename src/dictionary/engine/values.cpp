@@ -133,6 +133,14 @@ std::string misfitText(Misfit m, sqlite3_stmt* s, int i, const FieldDesc& f) {
 // Bytes that Windows-1250 leaves undefined.
 bool undefinedCp1250(unsigned char c) { return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98; }
 
+// The bytes no stored text may hold: those and NUL, one look each (a text
+// file's line of 5000 characters is checked on every write).
+const std::array<bool, 256> kRefused = [] {
+    std::array<bool, 256> a{};
+    for (int c = 0; c < 256; ++c) a[static_cast<std::size_t>(c)] = c == 0 || undefinedCp1250(static_cast<unsigned char>(c));
+    return a;
+}();
+
 } // namespace
 
 void bindField(sqlite3_stmt* s, int idx, const void* rec, const FieldDesc& f, std::string& scratch) {
@@ -165,14 +173,14 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
 }
 
 bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
-             const std::vector<int>* columns) {
+             const std::vector<int>* columns, int offset) {
     const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
     auto fieldOf = [&](int i) { return columns ? (*columns)[static_cast<std::size_t>(i)] : i; };
-    row = sqlite3_column_int64(s, n);
-    rev = sqlite3_column_int64(s, n + 1);
+    row = sqlite3_column_int64(s, offset + n);
+    rev = sqlite3_column_int64(s, offset + n + 1);
     for (int i = 0; i < n; ++i) {
         const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
-        const Misfit m = putValue(s, i, rec, f);
+        const Misfit m = putValue(s, offset + i, rec, f);
         if (m == Misfit::None) continue;
         // The record by its row and its primary key as stored, the field by its name.
         std::string record = "record " + std::to_string(row);
@@ -182,11 +190,11 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
                 int col = 0;
                 while (col < n && fieldOf(col) != c) ++col;
                 keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " +
-                           (col < n ? shownValue(s, col) : std::string("?"));
+                           (col < n ? shownValue(s, offset + col) : std::string("?"));
             }
             record += " (" + keyText + ")";
         }
-        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, i) + " " + misfitText(m, s, i, f) + " (0)";
+        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, offset + i) + " " + misfitText(m, s, offset + i, f) + " (0)";
         return false;
     }
     return true;
@@ -209,8 +217,7 @@ std::string FileInstance::checkValues() const {
             if (v.size() > f.capacity)
                 return field() + " is longer than its " + std::to_string(f.capacity) + " characters";
             for (char ch : v)
-                if (undefinedCp1250(static_cast<unsigned char>(ch)) || ch == '\0')
-                    return field() + " holds a character that Windows-1250 does not have";
+                if (kRefused[static_cast<unsigned char>(ch)]) return field() + " holds a character that Windows-1250 does not have";
         }
     }
     return {};
