@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "dictionary/records/pkomit.h"
 #include "engine_support.h"
 #include "support/foreign_value.h"
 
@@ -281,6 +284,122 @@ TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
         }
     other.KU.close();
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+} // namespace
+} // namespace tolvera::test
+
+namespace tolvera::test {
+namespace {
+
+struct JoinStation : StationBase {
+    using StationBase::StationBase;
+    File<KUFPED> KU{*this};
+    File<PKOMIT> PKO{*this};
+};
+
+// A walk that brings each record's partner: the same fields a lookup of
+// its own reads, in both kinds of walk inside a snapshot, none outside one.
+TEST(EngineJoin, EachRecordComesWithThePartnerALookupWouldFind) {
+    ScopedSink s;
+    TempDir dir;
+    JoinStation st{dir.path()};
+    st.KU.open();
+    st.PKO.open();
+    for (int p = 1; p <= 20; p += 2) {
+        st.PKO.clear();
+        st.PKO.U3_SPA = p;
+        st.PKO.U3_NPA = toCp1250("Dobavljač " + std::to_string(p)).value();
+        st.PKO.U3_MPA = "Tuzla";
+        st.PKO.U3_ORG = "not asked for";
+        ASSERT_TRUE(st.PKO.insert());
+    }
+    for (int red = 1; red <= 60; ++red) {
+        fillKu(st.KU, 1 + red % 2, red, "", red % 23); // partners 0..22: every other one missing
+        st.KU.KU_DAP = day(red % 40);
+        ASSERT_TRUE(st.KU.insert());
+    }
+    const std::vector<int> fields = {PKOMIT::layout().fieldIndex("U3_NPA"), PKOMIT::layout().fieldIndex("U3_MPA")};
+    const std::vector<int> link = {KUFPED::layout().fieldIndex("KU_DOB")};
+    // What a lookup of its own gives for a supplier: its name, or "" when none.
+    auto lookup = [&](int code) {
+        JoinStation other{dir.path()};
+        other.PKO.open();
+        other.PKO.U3_SPA = code;
+        return other.PKO.fetchFields(PKOMIT::KeyU3_SPA, fields) ? other.PKO.U3_NPA.str() + "/" + other.PKO.U3_MPA.str() + "/" + other.PKO.U3_ORG.str()
+                                                                 : std::string("none");
+    };
+    struct Walk {
+        const char* what;
+        std::function<void()> set;
+    } walks[] = {
+        {"a walk of setFrom", [&] { st.KU.clear(); st.KU.KU_PRE = 1; st.KU.setFrom(KUFPED::KeyKUKPRED, 1); }},
+        {"a walk of setWithin",
+         [&] { st.KU.clear(); st.KU.KU_PRE = 2; st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(5), day(30)); }},
+    };
+    ASSERT_TRUE(st.KU.joinOn(st.PKO, PKOMIT::KeyU3_SPA.index, link, fields));
+    for (const Walk& w : walks) {
+        for (bool inSnapshot : {true, false}) {
+            SCOPED_TRACE(std::string(w.what) + (inSnapshot ? ", in a snapshot" : ""));
+            std::optional<ReadSnapshot> snapshot;
+            if (inSnapshot) snapshot.emplace(st.KU);
+            w.set();
+            int records = 0;
+            while (st.KU.next()) {
+                ++records;
+                const int j = st.KU.joined();
+                if (!inSnapshot) {
+                    EXPECT_EQ(j, -1);
+                    continue;
+                }
+                const std::string got = j == 1 ? st.PKO.U3_NPA.str() + "/" + st.PKO.U3_MPA.str() + "/" + st.PKO.U3_ORG.str() : "none";
+                EXPECT_EQ(j == 1 || j == 0, true) << j;
+                EXPECT_EQ(got, lookup(st.KU.KU_DOB)) << "KU_RED " << st.KU.KU_RED;
+                if (j == 1) EXPECT_EQ(st.PKO.U3_SPA, st.KU.KU_DOB);
+            }
+            EXPECT_GT(records, 5);
+        }
+    }
+    st.KU.joinOff();
+    ReadSnapshot snapshot(st.KU);
+    st.KU.set(KUFPED::KeyKUKPRED);
+    ASSERT_TRUE(st.KU.next());
+    EXPECT_EQ(st.KU.joined(), -1) << "no join after joinOff";
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+// A partner another program spoilt: the walk goes on, the join says so and
+// the message names the partners' file and the field.
+TEST(EngineJoin, APartnerThatCannotBeReadIsSaidSo) {
+    ScopedSink s;
+    TempDir dir;
+    {
+        JoinStation st{dir.path()};
+        st.KU.open();
+        st.PKO.open();
+        st.PKO.U3_SPA = 5;
+        st.PKO.U3_NPA = "Pet";
+        ASSERT_TRUE(st.PKO.insert());
+        fillKu(st.KU, 1, 1, "", 5);
+        ASSERT_TRUE(st.KU.insert());
+        fillKu(st.KU, 1, 2, "", 5);
+        ASSERT_TRUE(st.KU.insert());
+    }
+    ASSERT_EQ(changeFromOutside(dir.path(), "PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 5"), "");
+    JoinStation st{dir.path()};
+    st.KU.open();
+    st.PKO.open();
+    ASSERT_TRUE(st.KU.joinOn(st.PKO, PKOMIT::KeyU3_SPA.index, {KUFPED::layout().fieldIndex("KU_DOB")},
+                             {PKOMIT::layout().fieldIndex("U3_NPA")}));
+    ReadSnapshot snapshot(st.KU);
+    st.KU.set(KUFPED::KeyKUKPRED);
+    ASSERT_TRUE(st.KU.next());
+    EXPECT_EQ(st.KU.joined(), -2);
+    ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+    EXPECT_NE(s.sink.texts()[0].find("PKOMIT"), std::string::npos) << s.sink.texts()[0];
+    EXPECT_NE(s.sink.texts()[0].find("PKO:U3_NPA"), std::string::npos) << s.sink.texts()[0];
+    EXPECT_TRUE(st.KU.next()) << "the book's own walk goes on";
+    EXPECT_FALSE(st.KU.readFailed());
 }
 
 } // namespace
