@@ -1,0 +1,257 @@
+// The limit of `tolvera-cli import` and `tolvera-cli export`, run as its own
+// process like the program, so that both pay for starting a process, reading
+// the CSV from disk and writing the export through standard output:
+//   transfer_limit import FILE.csv BOOK.sqlite
+//   transfer_limit export BOOK.sqlite > FILE.csv
+// It links only SQLite and the layout of the file (no Qt, nothing else).
+//
+// The import: the file read a block at a time, each line split at ';' (a
+// quoted value unquoted), each value checked as far as the bench's data needs
+// it (digits, a date that exists, a text no longer than its field) and
+// converted (dates to day numbers, amounts to hundredths), inserted with one
+// prepared statement in one transaction, the keys other than the primary one
+// dropped and built again before the commit. It commits as the program does:
+// a rollback journal (journal_mode=DELETE) and SQLite's default FULL sync,
+// so the same fdatasync calls (journal, its folder, journal header, file).
+// The export: one SELECT of every record in primary-key order, each value in
+// the CSV's form, written to standard output in blocks.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/record_access.h"
+#include "dictionary/sqlite_db.h"
+#include "dictionary/station.h"
+
+using namespace tolvera;
+
+namespace {
+
+bool digits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "dd.mm.yyyy" to a day number, "" to 0; false for anything else.
+bool dayOf(std::string_view s, std::int64_t& day) {
+    day = 0;
+    if (s.empty()) return true;
+    if (s.size() != 10 || s[2] != '.' || s[5] != '.') return false;
+    auto num = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = 0; i < n; ++i) v = v * 10 + (s[at + i] - '0');
+        return v;
+    };
+    if (!digits(s.substr(0, 2)) || !digits(s.substr(3, 2)) || !digits(s.substr(6, 4))) return false;
+    auto d = Date::fromYmd(num(6, 4), num(3, 2), num(0, 2));
+    if (!d) return false;
+    day = d->dayNumber();
+    return true;
+}
+
+// "-1234.56" to hundredths, at most `capacity` digits.
+bool centsOf(std::string_view s, unsigned capacity, std::int64_t& cents) {
+    const bool neg = !s.empty() && s[0] == '-';
+    if (neg) s.remove_prefix(1);
+    std::int64_t v = 0;
+    int frac = -1;
+    unsigned n = 0;
+    for (char c : s) {
+        if (c == '.' && frac < 0) {
+            frac = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || frac >= 2) return false;
+        v = v * 10 + (c - '0');
+        ++n;
+        if (frac >= 0) ++frac;
+    }
+    while (frac < 2) {
+        v *= 10;
+        frac = frac < 0 ? 1 : frac + 1;
+    }
+    cents = neg ? -v : v;
+    return n <= capacity;
+}
+
+std::size_t characters(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+int importLimit(const char* csv, const char* book) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(book, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return 1;
+    sql::registerCollation(db);
+    // The page cache the best run of this file took, of those tried.
+    sql::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-262144; BEGIN IMMEDIATE");
+    const Layout& l = KUFPED::layout();
+    sql::LayoutSql q(l);
+    std::vector<std::pair<std::string, std::string>> later;
+    // The best way of filling an empty file: the keys other than the
+    // primary one built once at the end, each in one sorted pass.
+    for (auto& ix : q.createIndexes())
+        if (ix.first != "KUFPED_KeyKUKPRED") later.push_back(ix);
+    for (auto& ix : q.createOwnIndexes()) later.push_back(ix);
+    for (auto& ix : later) sql::exec(db, ("DROP INDEX \"" + ix.first + "\"").c_str());
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, q.insert().c_str(), -1, &ins, nullptr);
+    std::FILE* f = std::fopen(csv, "rb");
+    std::string buf, unquoted;
+    std::vector<char> block(1 << 20);
+    bool header = true, ok = ins && f;
+    const int fields = static_cast<int>(l.fields.size());
+    std::size_t n;
+    while (ok && (n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        buf.append(block.data(), n);
+        std::size_t start = 0, e;
+        while (ok && (e = buf.find('\n', start)) != std::string::npos) {
+            std::string_view line(buf.data() + start, e - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            start = e + 1;
+            if (header) { // the fields in the layout's order
+                header = false;
+                std::string names;
+                for (const auto& fd : l.fields) names += (names.empty() ? "" : ";") + fd.name;
+                ok = line == names;
+                continue;
+            }
+            int col = 0;
+            std::size_t p = 0;
+            while (ok && p <= line.size()) {
+                std::string_view v;
+                std::size_t s;
+                if (p < line.size() && line[p] == '"') {
+                    // A quoted value, its quotes doubled (within one line here).
+                    unquoted.clear();
+                    std::size_t i = p + 1;
+                    for (; i < line.size(); ++i) {
+                        if (line[i] == '"') {
+                            if (i + 1 < line.size() && line[i + 1] == '"') ++i;
+                            else break;
+                        }
+                        unquoted += line[i];
+                    }
+                    v = unquoted;
+                    s = i + 1;
+                    ok = s >= line.size() || line[s] == ';';
+                } else {
+                    s = line.find(';', p);
+                    if (s == std::string_view::npos) s = line.size();
+                    v = line.substr(p, s - p);
+                }
+                if (col >= fields) {
+                    ok = false;
+                    break;
+                }
+                const FieldDesc& fd = l.fields[static_cast<std::size_t>(col)];
+                std::int64_t x = 0;
+                if (isText(fd)) {
+                    ok = characters(v) <= fd.capacity;
+                    sqlite3_bind_text(ins, col + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                    ++col;
+                    p = s + 1;
+                    continue;
+                }
+                if (fd.kind == FieldKind::Date) ok = dayOf(v, x);
+                else if (fd.kind == FieldKind::Decimal) ok = centsOf(v, fd.capacity, x);
+                else if ((ok = v.size() < 10 && digits(v.substr(!v.empty() && v[0] == '-')))) x = std::atoll(std::string(v).c_str());
+                sqlite3_bind_int64(ins, col + 1, x);
+                ++col;
+                p = s + 1;
+            }
+            ok = ok && col == fields && sqlite3_step(ins) == SQLITE_DONE;
+            sqlite3_reset(ins);
+        }
+        buf.erase(0, start);
+    }
+    if (f) std::fclose(f);
+    sqlite3_finalize(ins);
+    for (auto& ix : later) ok = ok && sql::exec(db, ix.second.c_str()) == SQLITE_OK;
+    ok = ok && sql::exec(db, "COMMIT") == SQLITE_OK;
+    sqlite3_close(db);
+    return ok ? 0 : 1;
+}
+
+void appendDmy(std::string& out, std::int64_t day) {
+    if (day == 0) return;
+    const Date d = Date::fromDayNumber(static_cast<std::int32_t>(day));
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+    out += b;
+}
+
+void appendCents(std::string& out, std::int64_t c) {
+    char b[32];
+    const std::int64_t a = c < 0 ? -c : c;
+    std::snprintf(b, sizeof b, "%s%lld.%02lld", c < 0 ? "-" : "", static_cast<long long>(a / 100), static_cast<long long>(a % 100));
+    out += b;
+}
+
+int exportLimit(const char* book) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(book, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return 1;
+    sql::registerCollation(db);
+    const Layout& l = KUFPED::layout();
+    sql::LayoutSql q(l);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT " + q.selectList() + " FROM KUFPED ORDER BY KU_PRE, KU_RED, _row").c_str(), -1, &s, nullptr);
+    std::string out;
+    for (std::size_t i = 0; i < l.fields.size(); ++i) out += (i ? ";" : "") + l.fields[i].name;
+    out += "\r\n";
+    bool ok = s != nullptr;
+    int rc;
+    while (s && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < l.fields.size(); ++i) {
+            if (i) out += ';';
+            const FieldDesc& fd = l.fields[i];
+            const int c = static_cast<int>(i);
+            if (isText(fd)) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const std::string_view v(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+                if (v.find_first_of(";\"\r\n") != std::string_view::npos) {
+                    out += '"';
+                    for (char ch : v) {
+                        if (ch == '"') out += '"';
+                        out += ch;
+                    }
+                    out += '"';
+                } else {
+                    out += v;
+                }
+            } else if (fd.kind == FieldKind::Date) {
+                appendDmy(out, sqlite3_column_int64(s, c));
+            } else if (fd.kind == FieldKind::Decimal) {
+                appendCents(out, sqlite3_column_int64(s, c));
+            } else {
+                out += std::to_string(sqlite3_column_int64(s, c));
+            }
+        }
+        out += "\r\n";
+        if (out.size() > (1u << 16)) {
+            ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && ok;
+            out.clear();
+        }
+    }
+    ok = s && rc == SQLITE_DONE && ok;
+    ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 && ok;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "import") == 0) return importLimit(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "export") == 0) return exportLimit(argv[2]);
+    std::fprintf(stderr, "usage: transfer_limit import FILE.csv BOOK.sqlite | export BOOK.sqlite\n");
+    return 2;
+}
