@@ -90,8 +90,9 @@ int importLimit(const char* csv, const char* book) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(book, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return 1;
     sql::registerCollation(db);
-    // The page cache the best run of this file took, of those tried.
-    sql::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-262144; BEGIN IMMEDIATE");
+    // A page cache of 16 MiB: of 4, 16, 64 and 256 MiB tried at 10^5 and
+    // 10^6 records, none was faster by more than the noise.
+    sql::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-16384; BEGIN IMMEDIATE");
     const Layout& l = KUFPED::layout();
     sql::LayoutSql q(l);
     std::vector<std::pair<std::string, std::string>> later;

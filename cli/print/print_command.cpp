@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "cli/options.h"
+#include "cli/print_help.h"
 #include "cli/vat_return_run.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
@@ -20,11 +21,6 @@
 namespace tolvera::cli {
 
 namespace {
-
-const char* const kBookUsage =
-    "print kif|kuf|kuf1|kuf2 --company N --from DD.MM.YYYY --to DD.MM.YYYY [--page N] [--ordinal N] --pdf FILE";
-const char* const kPdvUsage = "print pdv --company N --office N --from DD.MM.YYYY --to DD.MM.YYYY "
-                              "[--due DD.MM.YYYY] [--submitted DD.MM.YYYY] --pdf FILE";
 
 // Drawing text needs Qt's font machinery, which lives in a GUI application;
 // without a display it runs on the offscreen platform.
@@ -60,7 +56,7 @@ int write(const report::Collected& c, const std::string& file, const std::string
 }
 
 int printBook(BookPrintout book, const std::string& kind, const std::vector<std::string>& args) {
-    auto usage = [](const std::string& why) { return badArguments("print", kBookUsage, why); };
+    auto usage = [](const std::string& why) { return badArguments("print", kPrintBookUsage, why); };
     Options opt(args, {"--company", "--from", "--to", "--pdf"}, {"--page", "--ordinal"});
     if (!opt.error().empty()) return usage(opt.error());
     auto company = opt.company();
@@ -95,17 +91,17 @@ int printBook(BookPrintout book, const std::string& kind, const std::vector<std:
 
 int printReturn(const std::vector<std::string>& args) {
     Options opt(args, {"--company", "--office", "--from", "--to", "--pdf"}, {"--due", "--submitted"});
-    if (!opt.error().empty()) return badArguments("print", kPdvUsage, opt.error());
+    if (!opt.error().empty()) return badArguments("print", kPrintPdvUsage, opt.error());
     Date due, submitted;
     for (auto [name, date] : {std::pair{"--due", &due}, std::pair{"--submitted", &submitted}}) {
         if (!opt.has(name)) continue;
         auto d = opt.date(name);
-        if (!d) return badArguments("print", kPdvUsage, opt.error());
+        if (!d) return badArguments("print", kPrintPdvUsage, opt.error());
         *date = *d;
     }
     Station st(".");
     PDVPRV rec;
-    if (int code = computeReturn("print", kPdvUsage, opt, st, rec)) return code;
+    if (int code = computeReturn("print", kPrintPdvUsage, opt, st, rec)) return code;
     G1.W1_DAT = due;
     G1.W1_DAP = submitted;
     report::Collected c = collectVatPages(st, VatPrintSettings::fromSelection());
@@ -120,28 +116,12 @@ int run(const std::vector<std::string>& args) {
     if (kind == "kuf1") return printBook(BookPrintout::KUFDomestic, kind, rest);
     if (kind == "kuf2") return printBook(BookPrintout::KUFImport, kind, rest);
     if (kind == "pdv") return printReturn(rest);
-    return badArguments("print", kBookUsage,
+    return badArguments("print", kPrintBookUsage,
                         kind.empty() ? "which report? kif, kuf, kuf1, kuf2 or pdv"
                                      : "unknown report \"" + kind + "\"; kif, kuf, kuf1, kuf2 or pdv");
 }
 
-Register print({"print", kBookUsage,
-                "writes a printed book of company N for the period (both days included)\n"
-                "to the PDF file FILE, laid out as on paper: kif the book of outgoing\n"
-                "invoices (by invoice date), kuf the whole book of incoming invoices (by\n"
-                "processing date), kuf1 its domestic and kuf2 its import part (by date of\n"
-                "receipt). --page and --ordinal give the number of the first page and of\n"
-                "the first row (default 1), to go on from a book printed before.\n"
-                "\n"
-                "tolvera-cli print pdv --company N --office N --from DD.MM.YYYY --to DD.MM.YYYY\n"
-                "        [--due DD.MM.YYYY] [--submitted DD.MM.YYYY] --pdf FILE\n"
-                "computes the VAT return as pdv does and writes it on the form\n"
-                "\"Obrazac P PDV\"; --due prints after \"Dostaviti do:\", --submitted after\n"
-                "\"Datum\".\n"
-                "\n"
-                "The file appears only when complete. Prints the file's path and its\n"
-                "pages. Exit code 0 when written, 1 when not, 2 on bad arguments.",
-                run});
+Register print({"print", kPrintBookUsage, kPrintHelp, run});
 
 } // namespace
 

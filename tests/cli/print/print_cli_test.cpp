@@ -217,5 +217,23 @@ TEST_F(PrintCli, ARefusedBookWritesNoFile) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+#ifdef __linux__
+// On Linux tolvera-cli hands print to tolvera-cli-print beside it; a copy
+// of tolvera-cli alone says that it cannot, and writes nothing.
+TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
+    TempDir alone;
+    fs::copy_file(TOLVERA_CLI, alone / "tolvera-cli");
+    const fs::path pdf = io / "alone.pdf";
+    const int code = runProgram(alone / "tolvera-cli", words("print kif" + kMarch + " --pdf '" + pdf.string() + "'"),
+                                work.path(), io / "alone.out", io / "alone.err");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(readBytes(io / "alone.out"), "");
+    EXPECT_NE(readBytes(io / "alone.err").find("tolvera-cli print: cannot start " + (alone / "tolvera-cli-print").string()),
+              std::string::npos)
+        << readBytes(io / "alone.err");
+    EXPECT_FALSE(fs::exists(pdf));
+}
+#endif
+
 } // namespace
 } // namespace tolvera::test
