@@ -39,7 +39,8 @@ inline constexpr std::size_t kMaxBatch = 512;
 // larger than it writes pages out before its commit (the journal holding
 // what they were), so its memory does not grow with the transaction.
 inline constexpr const char* kNormalCache = "PRAGMA cache_size=-16384";
-// While the keys deferred by deferKeys are built.
+// While an empty file is filled with its keys deferred (deferKeys), and
+// while they are built.
 inline constexpr const char* kSortCache = "PRAGMA cache_size=-4096";
 
 inline MsgArgs args(std::string file, std::string errorText = {}) {

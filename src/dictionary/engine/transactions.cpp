@@ -92,6 +92,10 @@ bool FileInstance::deferKeys() {
         }
         s.deferred.push_back(all[i]);
     }
+    // The fill writes the table's pages in order and the primary key's at
+    // a few places: a larger cache made it no faster, and only let the
+    // import's memory grow with the file.
+    if (!s.deferred.empty()) sql::exec(s.db, kSortCache);
     return true;
 }
 
@@ -132,7 +136,10 @@ bool FileInstance::commitTransaction() {
 
 void FileInstance::rollbackTransaction() {
     if (!storage_ || !storage_->explicitTx) return;
-    storage_->deferred.clear(); // the rollback brings them back
+    if (!storage_->deferred.empty()) {
+        storage_->deferred.clear(); // the rollback brings them back
+        sql::exec(storage_->db, kNormalCache);
+    }
     sql::exec(storage_->db, "ROLLBACK");
     storage_->explicitTx = false;
     reservedRow_ = 0;
