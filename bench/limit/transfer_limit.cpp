@@ -17,6 +17,7 @@
 // the CSV's form, written to standard output in blocks.
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,19 +182,36 @@ int importLimit(const char* csv, const char* book) {
     return ok ? 0 : 1;
 }
 
+// Numbers written digit by digit: printf's parsing of its format took a
+// fifth of the export.
+void appendNumber(std::string& out, std::int64_t v) {
+    char b[24];
+    auto r = std::to_chars(b, b + sizeof b, v);
+    out.append(b, r.ptr);
+}
+
+void appendDigits(std::string& out, int v, int n) {
+    char b[4];
+    for (int i = n - 1; i >= 0; --i, v /= 10) b[i] = static_cast<char>('0' + v % 10);
+    out.append(b, static_cast<std::size_t>(n));
+}
+
 void appendDmy(std::string& out, std::int64_t day) {
     if (day == 0) return;
     const Date d = Date::fromDayNumber(static_cast<std::int32_t>(day));
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d.%02d.%04d", d.day(), d.month(), d.year());
-    out += b;
+    appendDigits(out, d.day(), 2);
+    out += '.';
+    appendDigits(out, d.month(), 2);
+    out += '.';
+    appendDigits(out, d.year(), 4);
 }
 
 void appendCents(std::string& out, std::int64_t c) {
-    char b[32];
-    const std::int64_t a = c < 0 ? -c : c;
-    std::snprintf(b, sizeof b, "%s%lld.%02lld", c < 0 ? "-" : "", static_cast<long long>(a / 100), static_cast<long long>(a % 100));
-    out += b;
+    if (c < 0) out += '-';
+    const std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    appendNumber(out, static_cast<std::int64_t>(a / 100));
+    out += '.';
+    appendDigits(out, static_cast<int>(a % 100), 2);
 }
 
 int exportLimit(const char* book) {
@@ -217,7 +235,9 @@ int exportLimit(const char* book) {
             if (isText(fd)) {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
                 const std::string_view v(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
-                if (v.find_first_of(";\"\r\n") != std::string_view::npos) {
+                bool quote = false;
+                for (char ch : v) quote = quote || ch == ';' || ch == '"' || ch == '\r' || ch == '\n';
+                if (quote) {
                     out += '"';
                     for (char ch : v) {
                         if (ch == '"') out += '"';
@@ -232,7 +252,7 @@ int exportLimit(const char* book) {
             } else if (fd.kind == FieldKind::Decimal) {
                 appendCents(out, sqlite3_column_int64(s, c));
             } else {
-                out += std::to_string(sqlite3_column_int64(s, c));
+                appendNumber(out, sqlite3_column_int64(s, c));
             }
         }
         out += "\r\n";

@@ -83,11 +83,19 @@ int Date::month() const { return n_ ? ymd().m : 0; }
 int Date::day() const { return n_ ? ymd().d : 0; }
 
 std::string Date::dmy() const {
-    if (!n_) return {};
+    std::string s;
+    appendDmy(s);
+    return s;
+}
+
+void Date::appendDmy(std::string& out) const {
+    if (!n_) return;
     auto [y, m, d] = ymd();
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d.%02d.%04d", d, m, y);
-    return b;
+    const char b[10] = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10), '.',
+                        static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '.',
+                        static_cast<char>('0' + y / 1000), static_cast<char>('0' + y / 100 % 10),
+                        static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
+    out.append(b, sizeof b);
 }
 
 std::string Date::iso() const {

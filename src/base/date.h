@@ -28,6 +28,8 @@ public:
 
     // "31.03.2012"; empty for no date.
     std::string dmy() const;
+    // The same added to `out` (an export's line, without a string of its own).
+    void appendDmy(std::string& out) const;
     // "2012-03-31"; empty for no date.
     std::string iso() const;
 

@@ -47,16 +47,24 @@ bool Decimal::fits(int totalDigits) const {
 }
 
 std::string Decimal::plain() const {
-    std::uint64_t v = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
-    std::string units = std::to_string(v / 100);
-    unsigned frac = static_cast<unsigned>(v % 100);
     std::string s;
-    if (c_ < 0) s += '-';
-    s += units;
-    s += '.';
-    s += static_cast<char>('0' + frac / 10);
-    s += static_cast<char>('0' + frac % 10);
+    appendPlain(s);
     return s;
+}
+
+void Decimal::appendPlain(std::string& out) const {
+    std::uint64_t v = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
+    char b[24];
+    char* e = b + sizeof b;
+    char* p = e;
+    *--p = static_cast<char>('0' + v % 10);
+    *--p = static_cast<char>('0' + v / 10 % 10);
+    *--p = '.';
+    v /= 100;
+    do *--p = static_cast<char>('0' + v % 10);
+    while (v /= 10);
+    if (c_ < 0) *--p = '-';
+    out.append(p, static_cast<std::size_t>(e - p));
 }
 
 std::optional<Decimal> Decimal::parsePlain(std::string_view s) {

@@ -41,6 +41,8 @@ public:
 
     // "-1234.56": optional minus, no grouping, point, two decimals (e-books, CSV).
     std::string plain() const;
+    // The same added to `out`.
+    void appendPlain(std::string& out) const;
     // Accepts what people and files write: optional sign, digits, optionally one
     // decimal separator ('.' or ',') followed by at most two digits. No grouping.
     static std::optional<Decimal> parsePlain(std::string_view s);

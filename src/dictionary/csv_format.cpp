@@ -158,8 +158,15 @@ CsvReader::Parse CsvReader::parse(std::vector<std::string>& fields, std::size_t&
     }
 }
 
+bool csvNeedsQuotes(std::string_view value) {
+    // One look a byte (find_first_of looks up each byte in the set).
+    for (char c : value)
+        if (c == ';' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+
 void appendCsvValue(std::string& out, std::string_view value) {
-    if (value.find_first_of(";\"\r\n") == std::string_view::npos) {
+    if (!csvNeedsQuotes(value)) {
         out += value;
         return;
     }

@@ -48,6 +48,8 @@ private:
     std::string error_;
 };
 
+// Whether a value must be quoted: it holds ';', '"' or a line break.
+bool csvNeedsQuotes(std::string_view value);
 // Appends one value, quoted when it must be.
 void appendCsvValue(std::string& out, std::string_view value);
 // Appends a whole record with its line end (CR LF).

@@ -279,8 +279,19 @@ std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std
     std::int64_t written = 0;
     file->set(l.primaryKey());
     while (file->next()) {
-        for (std::size_t i = 0; i < l.fields.size(); ++i) values[i] = formatCsvValue(l.fields[i], file->buffer());
-        appendCsvRecord(buf, values);
+        // Each value written straight into the block, quoted afterwards in
+        // the rare case it must be (only a text can need it).
+        for (std::size_t i = 0; i < l.fields.size(); ++i) {
+            if (i) buf += ';';
+            const std::size_t at = buf.size();
+            appendCsvText(buf, l.fields[i], file->buffer());
+            if (isText(l.fields[i]) && csvNeedsQuotes(std::string_view(buf).substr(at))) {
+                const std::string v = buf.substr(at);
+                buf.resize(at);
+                appendCsvValue(buf, v);
+            }
+        }
+        buf += "\r\n";
         ++written;
         if (buf.size() > (1u << 16)) {
             out << buf;

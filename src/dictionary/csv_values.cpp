@@ -114,15 +114,25 @@ std::optional<std::string> parseCsvValue(const FieldDesc& f, std::string_view ut
 }
 
 std::string formatCsvValue(const FieldDesc& f, const void* record) {
+    std::string s;
+    appendCsvText(s, f, record);
+    return s;
+}
+
+void appendCsvText(std::string& out, const FieldDesc& f, const void* record) {
     switch (f.kind) {
     case FieldKind::Long:
-    case FieldKind::Byte: return std::to_string(getInt(record, f));
-    case FieldKind::Date: return Date::fromDayNumber(static_cast<std::int32_t>(getInt(record, f))).dmy();
-    case FieldKind::Decimal: return Decimal::fromCents(getInt(record, f)).plain();
-    case FieldKind::String:
-    case FieldKind::CString: return toUtf8(getText(record, f));
+    case FieldKind::Byte: {
+        char b[24];
+        auto r = std::to_chars(b, b + sizeof b, getInt(record, f));
+        out.append(b, r.ptr);
+        return;
     }
-    return {};
+    case FieldKind::Date: Date::fromDayNumber(static_cast<std::int32_t>(getInt(record, f))).appendDmy(out); return;
+    case FieldKind::Decimal: Decimal::fromCents(getInt(record, f)).appendPlain(out); return;
+    case FieldKind::String:
+    case FieldKind::CString: appendUtf8(out, getText(record, f)); return;
+    }
 }
 
 std::string csvValueForm(const FieldDesc& f) {

@@ -22,6 +22,8 @@ struct CsvProblem {
 std::optional<std::string> parseCsvValue(const FieldDesc& f, std::string_view utf8, void* record);
 // The CSV text of one value of the record.
 std::string formatCsvValue(const FieldDesc& f, const void* record);
+// The same added to `out`, not yet quoted (see appendCsvValue).
+void appendCsvText(std::string& out, const FieldDesc& f, const void* record);
 
 // What a CSV value of the field looks like, for a newcomer writing one:
 // "text of up to 20 characters", "amount, up to 11 digits before the point".
