@@ -166,6 +166,17 @@ const fs::path& bookOf(int n) {
     return made[n] = d;
 }
 
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    while (fa && fb) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(fa.gcount())) != 0) return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
 void BM_Export(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const fs::path& d = bookOf(n);
@@ -173,8 +184,8 @@ void BM_Export(benchmark::State& state) {
         state, "export of " + std::to_string(n) + " KUF records to a CSV file on disk",
         [&] { return bench::runProcess(TOLVERA_CLI, {"export", "KUFPED"}, d, root() / "export-real.csv").exitCode == 0; },
         [&] { return bench::runProcess(TRANSFER_LIMIT, {"export", "KUFPED.sqlite"}, d, root() / "export-limit.csv").exitCode == 0; });
-    if (fs::file_size(root() / "export-real.csv") != fs::file_size(root() / "export-limit.csv"))
-        state.SkipWithError("the export and the limit wrote files of different sizes");
+    if (!sameBytes(root() / "export-real.csv", root() / "export-limit.csv"))
+        state.SkipWithError("the export and the limit wrote different files");
 }
 BENCHMARK(BM_Export)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
