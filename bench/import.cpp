@@ -11,6 +11,9 @@
 // checks every value as a record of the file (each letter held by
 // Windows-1250, amounts within their digits, a duplicate key reported with
 // its line) and carries on past a bad line to report the later ones.
+// Neither maps the file into memory (SQLite's mmap_size): the program keeps
+// its files also on network shares, where that is not safe; the export of
+// 10^6 records with it took about 12 % less in the sqlite3 shell.
 //
 // Both import into a copy of the same empty file. The import's peak memory
 // (the process's own) at 10^4, 10^5 and 10^6 records: the file is read as
@@ -148,9 +151,9 @@ void BM_Import(benchmark::State& state) {
     gPeakKiB[n] = peak;
     gLimitPeakKiB[n] = limitPeak;
 }
-BENCHMARK(BM_Import)->Arg(10000)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(10000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The book the export reads: the CSV of `n` records imported once.
 const fs::path& bookOf(int n) {
@@ -188,7 +191,7 @@ void BM_Export(benchmark::State& state) {
         state.SkipWithError("the export and the limit wrote different files");
 }
 BENCHMARK(BM_Export)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Export)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
