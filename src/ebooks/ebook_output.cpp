@@ -246,6 +246,9 @@ bool EbookOutput::publish(const fs::path& target) {
     // nothing missing, nothing another run added meanwhile.
     if (copied.size() != written_.size() || copied.value() != written_.value())
         return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
+    // The lines are in the copy: the work file is emptied now, so that the
+    // copy's sync makes both changes lasting at once.
+    reset();
     if (!platform::syncFile(out.get(), ec))
         return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
     if (std::fclose(out.release()) != 0) {
@@ -259,6 +262,7 @@ bool EbookOutput::publish(const fs::path& target) {
 }
 
 void EbookOutput::reset() {
+    if (!dirty_) return; // emptied already
     dirty_ = false;
     if (!work_.truncate())
         errors().notify("Radni file " + pathText(workPath_) + " se ne može isprazniti; sljedeći posao ga prazni na početku.");

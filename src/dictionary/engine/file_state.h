@@ -218,6 +218,7 @@ public:
     int snapshots = 0;       // ReadSnapshot scopes open
     bool snapshotTx = false; // the outermost of them holds a read transaction of its own
     std::FILE* text = nullptr;
+    std::vector<char> textBuffer; // the text file's, closed before it goes
     std::unordered_map<std::uint64_t, sql::Stmt> stmts;
     // Fetches of a few fields (FileInstance::fetchFields): by key and the
     // fields asked for, the fields read and those left blank.
