@@ -149,8 +149,11 @@ bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
     workPath_ = work_.path();
     if (!takeTurn(turnWait)) return false;
     open_.open(work_);
-    // Every run starts from an empty work file, whatever an earlier run left.
-    if (!work_.truncate()) {
+    // Every run starts from an empty work file, whatever an earlier run
+    // left (an empty one is left alone: emptying it is a change to the disk).
+    std::error_code sizeError;
+    const bool empty = fs::file_size(workPath_, sizeError) == 0 && !sizeError;
+    if (!empty && !work_.truncate()) {
         fail("Radni file " + pathText(workPath_) + " se ne može isprazniti.");
         return false;
     }
