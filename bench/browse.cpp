@@ -100,23 +100,30 @@ void BM_OpenFromMenu(benchmark::State& state) {
     const fs::path dir = registerOf(partners);
     Frame frame(dir);
     int page = 20;
+    auto open = [&] {
+        frame.main->item("Komitenti")->trigger();
+        BrowsePKOMIT* b = nullptr;
+        for (int i = 0; i < 100 && !(b = openedList()); ++i) QApplication::processEvents();
+        if (!b) return false;
+        QApplication::processEvents();
+        b->list()->viewport()->repaint();
+        page = b->model()->rowCount();
+        return page > 0;
+    };
+    auto close = [] {
+        if (BrowsePKOMIT* b = openedList()) b->finish(Response::Completed);
+        settle();
+    };
+    // Once untimed: the first window of a run loads fonts and styles, which
+    // would weigh on whichever size is measured first.
+    if (!open()) {
+        state.SkipWithError("the list did not open");
+        return;
+    }
+    close();
     bench::sideBySide(
-        state, "\"Komitenti\" from the menu to its first page painted, " + std::to_string(partners) + " partners",
-        [&] {
-            frame.main->item("Komitenti")->trigger();
-            BrowsePKOMIT* b = nullptr;
-            for (int i = 0; i < 100 && !(b = openedList()); ++i) QApplication::processEvents();
-            if (!b) return false;
-            QApplication::processEvents();
-            b->list()->viewport()->repaint();
-            page = b->model()->rowCount();
-            return page > 0;
-        },
-        [&] { return firstPageLimit(dir, page) == page; },
-        [] {
-            if (BrowsePKOMIT* b = openedList()) b->finish(Response::Completed);
-            settle();
-        });
+        state, "\"Komitenti\" from the menu to its first page painted, " + std::to_string(partners) + " partners", open,
+        [&] { return firstPageLimit(dir, page) == page; }, close);
     state.counters["rows"] = page;
 }
 BENCHMARK(BM_OpenFromMenu)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -1,8 +1,11 @@
 // The e-KUF and the e-KIF of a month on the office's books (office.h),
 // each beside its limit: the best SQL of the same selection on the same
 // files (the same rows in the same order, the partner joined, the company's
-// tax number read), its lines written to a file made durable as the
-// submission file is (the file and its folder synced).
+// tax number read), its lines written to a file made durable and whole as
+// the submission file must be (a new file synced and renamed over the old
+// one, the folder synced). The writers also pass every line through the
+// work file the lines are gathered in and copy it to the submission: that
+// is theirs to do and stays in their time.
 //
 // Each comparison runs twice: with the e-book folder on the disk, as the
 // user has it, and on a memory file system, where syncing costs nothing and
@@ -66,12 +69,17 @@ void appendText(std::string& out, sqlite3_stmt* s, int i, int first = -1) {
     if (t) out.append(t, static_cast<std::size_t>(n));
 }
 
-// The whole text to a new file, synced, and its folder synced.
+// The whole text in place of the file, as a submission must be written:
+// never half there, whatever happens (a new file beside it, synced, renamed
+// over it, the folder synced).
 bool writeDurably(const fs::path& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.c_str(), file.c_str()) == 0;
     const int dfd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);

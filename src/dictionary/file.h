@@ -96,6 +96,14 @@ public:
     // caller then looks the records up itself). joinOff() ends it.
     bool joinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields);
     void joinOff();
+    // The walks of this file inside a snapshot read only these fields (by
+    // their index in the layout), the walked key's, the primary key's and a
+    // setWithin's field; the others are blank or 0 in the buffer. A run
+    // that uses a few columns of a wide book reads only them. Outside a
+    // snapshot whole records are read. Set while the file is open (closing
+    // it ends it); readAllFields() ends it.
+    void readOnlyFields(const std::vector<int>& fields);
+    void readAllFields();
     // After next() or previous(): 1 when the joined record was read into
     // the other's buffer, 0 when there is none, -2 when it could not be
     // read (its message shown), -1 when this read brought none (no join, or
@@ -196,6 +204,7 @@ private:
     int bindLevel(sqlite3_stmt* st, int equal, int bound); // binds one of them; returns the next index
     bool startLevel();               // binds the next query of a live walk
     bool startSelection(int dir);    // binds the selection of a walk of setWithin
+    void planFew();                  // the fields a live walk reads, under readOnlyFields
     bool inRange(sqlite3_stmt* st) const; // the row's field in the range of setWithin
     bool endOfRange();               // false at the end of a range; a misfit outside it reported
     bool stepLive();                 // next() / previous() of a live walk
@@ -259,6 +268,18 @@ private:
     bool active_ = false;
 };
 
+// readOnlyFields for as long as it lives, on a file open meanwhile.
+class OnlyFields {
+public:
+    OnlyFields(FileInstance& f, const std::vector<int>& fields) : f_(f) { f_.readOnlyFields(fields); }
+    ~OnlyFields() { f_.readAllFields(); }
+    OnlyFields(const OnlyFields&) = delete;
+    OnlyFields& operator=(const OnlyFields&) = delete;
+
+private:
+    FileInstance& f_;
+};
+
 // A file of record type R on a station: the buffer is the record itself, so
 // `st.KU.KU_PRE` reads the field and `st.KU.next()` reads the next record.
 template <class R>
@@ -274,6 +295,11 @@ public:
 
     bool fetch(Key<R> k) { return FileInstance::fetch(k.index); }
     bool fetchFields(Key<R> k, const std::vector<int>& fields) { return FileInstance::fetchFields(k.index, fields); }
+    // The indexes of members in the layout: `File<KUFPED>::fields(&KUFPED::KU_INP, &KUFPED::KU_IUP)`.
+    template <class... M>
+    static std::vector<int> fields(M R::*... members) {
+        return {fieldOf(members)...};
+    }
     void set(Key<R> k) { FileInstance::set(k.index); }
     void setFrom(Key<R> k, int components = -1) { FileInstance::setFrom(k.index, components); }
     // setWithin by a date of the record: `st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, from, to)`.

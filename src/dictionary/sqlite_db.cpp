@@ -117,10 +117,18 @@ std::vector<std::pair<std::string, std::string>> LayoutSql::columns() const {
     return v;
 }
 
-std::string LayoutSql::joinedSelect(const Join& j) const {
+std::string LayoutSql::selectOf(const std::vector<int>* columns, const std::string& t) const {
+    if (!columns && t.empty()) return select_;
     std::string s;
-    for (const auto& f : l_->fields) s += "t." + quoted(f.name) + ", ";
-    s += "t.\"_row\", t.\"_rev\"";
+    if (columns)
+        for (int f : *columns) s += t + quoted(l_->fields[static_cast<std::size_t>(f)].name) + ", ";
+    else
+        for (const auto& f : l_->fields) s += t + quoted(f.name) + ", ";
+    return s + t + "\"_row\", " + t + "\"_rev\"";
+}
+
+std::string LayoutSql::joinedSelect(const Join& j, const std::vector<int>* columns) const {
+    std::string s = selectOf(columns, "t.");
     for (int f : j.fields) s += ", j." + quoted(j.other->fields[static_cast<std::size_t>(f)].name);
     return s + ", j.\"_row\", j.\"_rev\"";
 }
@@ -134,11 +142,15 @@ std::string LayoutSql::joinedFrom(const Join& j) const {
     return s;
 }
 
-std::string LayoutSql::byRow(const Join& j) const {
-    return "SELECT " + joinedSelect(j) + " FROM " + joinedFrom(j) + " WHERE t.\"_row\" = ?";
+std::string LayoutSql::byRow(const Join& j) const { return byRow(&j, nullptr); }
+
+std::string LayoutSql::byRow(const Join* j, const std::vector<int>* columns) const {
+    if (!j) return "SELECT " + selectOf(columns, "") + " FROM " + table_ + " WHERE \"_row\" = ?";
+    return "SELECT " + joinedSelect(*j, columns) + " FROM " + joinedFrom(*j) + " WHERE t.\"_row\" = ?";
 }
 
-std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited, const Join* join) const {
+std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int rangeField, bool limited, const Join* join,
+                            const std::vector<int>* columns) const {
     const KeyDesc& k = l_->order(key);
     const int n = static_cast<int>(k.components.size());
     const std::string t = join ? "t." : "";
@@ -161,7 +173,8 @@ std::string LayoutSql::walk(int key, int equal, Bound b, bool descending, int ra
         where += "(" + f + " BETWEEN ? AND ? OR " + f + " < ? OR " + f + " > ?)";
     }
     bool desc = b == Bound::Less || b == Bound::LessEq || (b == Bound::None && descending);
-    std::string s = join ? "SELECT " + joinedSelect(*join) + " FROM " + joinedFrom(*join) : "SELECT " + select_ + " FROM " + table_;
+    std::string s = join ? "SELECT " + joinedSelect(*join, columns) + " FROM " + joinedFrom(*join)
+                         : "SELECT " + selectOf(columns, "") + " FROM " + table_;
     if (!where.empty()) s += " WHERE " + where;
     s += " ORDER BY " + keyColumns(*l_, k, desc ? " DESC" : "", false, t) + (desc ? ", " + t + "\"_row\" DESC" : ", " + t + "\"_row\"");
     if (limited) s += " LIMIT ?";

@@ -108,10 +108,11 @@ public:
     // `limited` there is no LIMIT: the statement is stepped for as long as
     // the walk goes on.
     // With `join`, each record comes with the other file's record it
-    // links to (see Join).
+    // links to (see Join). With `columns`, only those fields (by index, in
+    // that order) are selected instead of every field, then _row and _rev.
     struct Join;
     std::string walk(int key, int equal, Bound b, bool descending = false, int rangeField = -1, bool limited = true,
-                     const Join* join = nullptr) const;
+                     const Join* join = nullptr, const std::vector<int>* columns = nullptr) const;
     // A record of another file read with each record, by the same statement:
     // in the attached database `schema`, the record of `other` whose key
     // `key` equals this layout's fields `link`. Each row then holds this
@@ -123,8 +124,9 @@ public:
         int key = -1;
         std::vector<int> link, fields;
     };
-    // byRow() with the join.
+    // byRow() with the join, if any, and only `columns` if given.
     std::string byRow(const Join& j) const;
+    std::string byRow(const Join* j, const std::vector<int>* columns) const;
     // The key values and row of the records whose first `equal` components
     // of `key` equal ?1.. and whose field `rangeField` lies between the next
     // two values or outside what the field holds (the two after those), in
@@ -147,7 +149,9 @@ public:
     std::string highest(int key) const;
 
 private:
-    std::string joinedSelect(const Join& j) const;
+    std::string joinedSelect(const Join& j, const std::vector<int>* columns = nullptr) const;
+    // The fields (all, or `columns`), then _row and _rev, each after `t`.
+    std::string selectOf(const std::vector<int>* columns, const std::string& t) const;
     std::string joinedFrom(const Join& j) const;
     const Layout* l_;
     std::string table_, select_, insert_, insertRow_, update_, overwrite_, byRow_, delete_, count_;

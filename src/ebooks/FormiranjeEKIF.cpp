@@ -28,6 +28,12 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     Partners partners(st.PKO, &st.KI, KIFPED::layout().fieldIndex("KI_KUP"));
     RunWarnings warnings(result, kifFormat(), "KIF-a", p.keepLineOrigins);
     warnings.header(run);
+    // The fields a line and its checks take, no others.
+    const OnlyFields read(ki, File<KIFPED>::fields(&KIFPED::KI_RED, &KIFPED::KI_TPF, &KIFPED::KI_BRJ, &KIFPED::KI_JCI,
+                                                   &KIFPED::KI_DJC, &KIFPED::KI_DAD, &KIFPED::KI_KUP, &KIFPED::KI_IZN,
+                                                   &KIFPED::KI_IZP, &KIFPED::KI_IZI, &KIFPED::KI_OSP, &KIFPED::KI_OSN,
+                                                   &KIFPED::KI_IPO, &KIFPED::KI_IPN, &KIFPED::KI_IPD, &KIFPED::KI_IFB,
+                                                   &KIFPED::KI_IRS, &KIFPED::KI_IDB));
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ki);
     if (!snapshot.active()) {

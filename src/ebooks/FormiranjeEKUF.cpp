@@ -29,6 +29,12 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     Partners partners(st.PKO, &st.KU, KUFPED::layout().fieldIndex("KU_DOB"));
     RunWarnings warnings(result, kufFormat(), "KUF-a", p.keepLineOrigins);
     warnings.header(run);
+    // The fields a line and its checks take, no others.
+    const OnlyFields read(ku, File<KUFPED>::fields(&KUFPED::KU_RED, &KUFPED::KU_TPF, &KUFPED::KU_BRJ, &KUFPED::KU_JCI,
+                                                   &KUFPED::KU_DJC, &KUFPED::KU_DAD, &KUFPED::KU_DAP, &KUFPED::KU_DOB,
+                                                   &KUFPED::KU_INP, &KUFPED::KU_IZN, &KUFPED::KU_IZP, &KUFPED::KU_IUP,
+                                                   &KUFPED::KU_UPO, &KUFPED::KU_UPN, &KUFPED::KU_IFB, &KUFPED::KU_IRS,
+                                                   &KUFPED::KU_IDB));
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
     if (!snapshot.active()) {

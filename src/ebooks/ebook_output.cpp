@@ -149,8 +149,11 @@ bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
     workPath_ = work_.path();
     if (!takeTurn(turnWait)) return false;
     open_.open(work_);
-    // Every run starts from an empty work file, whatever an earlier run left.
-    if (!work_.truncate()) {
+    // Every run starts from an empty work file, whatever an earlier run
+    // left (an empty one is left alone: emptying it is a change to the disk).
+    std::error_code sizeError;
+    const bool empty = fs::file_size(workPath_, sizeError) == 0 && !sizeError;
+    if (!empty && !work_.truncate()) {
         fail("Radni file " + pathText(workPath_) + " se ne može isprazniti.");
         return false;
     }
@@ -246,6 +249,9 @@ bool EbookOutput::publish(const fs::path& target) {
     // nothing missing, nothing another run added meanwhile.
     if (copied.size() != written_.size() || copied.value() != written_.value())
         return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
+    // The lines are in the copy: the work file is emptied now, so that the
+    // copy's sync makes both changes lasting at once.
+    reset();
     if (!platform::syncFile(out.get(), ec))
         return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
     if (std::fclose(out.release()) != 0) {
@@ -259,6 +265,7 @@ bool EbookOutput::publish(const fs::path& target) {
 }
 
 void EbookOutput::reset() {
+    if (!dirty_) return; // emptied already
     dirty_ = false;
     if (!work_.truncate())
         errors().notify("Radni file " + pathText(workPath_) + " se ne može isprazniti; sljedeći posao ga prazni na početku.");

@@ -80,7 +80,8 @@ public:
     // its CR LF, since every append of the text file is a write to disk.
     bool add(const std::string& line);
     // Copies the work file to `target`, whole or not at all; an existing
-    // file of that name is replaced.
+    // file of that name is replaced. The work file is emptied (reset) once
+    // the copy holds its lines.
     bool publish(const std::filesystem::path& target);
     // Leaves the work file empty for the next run; a failure only warns,
     // since every run empties it before its first line anyway.

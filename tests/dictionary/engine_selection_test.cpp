@@ -404,3 +404,103 @@ TEST(EngineJoin, APartnerThatCannotBeReadIsSaidSo) {
 
 } // namespace
 } // namespace tolvera::test
+
+namespace tolvera::test {
+namespace {
+
+// A walk of a few fields hands out the same records in the same order as a
+// walk of whole records, with those fields (and the keys') as they are and
+// the others blank, in every kind of walk a snapshot makes; a value that
+// does not fit is still refused in a field it reads.
+TEST_F(EngineSelection, AWalkOfAFewFieldsReadsThemAsAWholeWalkDoesAndLeavesTheRestBlank) {
+    {
+        Transaction t(st.KU);
+        for (int i = 0; i < 300; ++i) {
+            fillKu(st.KU, 1 + i % 2, (i * 7919) % 997, "Račun " + std::to_string(i), i);
+            st.KU.KU_DAP = day((i * 37) % 60 - 20);
+            st.KU.KU_DAD = day((i * 11) % 60 - 30);
+            st.KU.KU_INP = Decimal::fromCents(i * 101);
+            st.KU.KU_IZN = Decimal::fromCents(i * 7 + 1);
+            st.KU.KU_VRS = 1 + i % 2;
+            ASSERT_TRUE(st.KU.insert());
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    struct Walk {
+        const char* what;
+        std::function<void()> set;
+        int dir;
+        bool dateRead; // the receipt date is the range's field or in the key walked
+    } walks[] = {
+        {"setFrom on the company", [&] { st.KU.clear(); st.KU.KU_PRE = 2; st.KU.setFrom(KUFPED::KeyKUKPRED, 1); }, +1, false},
+        {"setWithin, the date in no key of the walk",
+         [&] { st.KU.clear(); st.KU.KU_PRE = 1; st.KU.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, day(0), day(30)); }, +1, true},
+        {"setWithin by the index of the date",
+         [&] { st.KU.clear(); st.KU.KU_PRE = 1; st.KU.setWithin(KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(0), day(30)); }, +1, true},
+        {"setWithin by the index of the date, backwards",
+         [&] { st.KU.clear(); st.KU.KU_PRE = 2; st.KU.setWithin(KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, day(-5), day(12)); }, -1, true},
+        {"the whole file", [&] { st.KU.set(KUFPED::KeyKUKDOBAV); }, +1, false},
+    };
+    using Seen = std::tuple<int, int, int, std::int64_t, std::int64_t, std::string, int>;
+    // The fields asked for, a key's and the range's, and two fields not asked for.
+    auto take = [&](const Walk& w) {
+        std::vector<Seen> v;
+        w.set();
+        while (w.dir > 0 ? st.KU.next() : st.KU.previous())
+            v.emplace_back(st.KU.KU_PRE, st.KU.KU_RED, st.KU.KU_DOB, st.KU.KU_INP.cents(), st.KU.KU_IZN.cents(),
+                           st.KU.KU_BRJ.str(), st.KU.KU_DAP.dayNumber());
+        EXPECT_FALSE(st.KU.readFailed());
+        return v;
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        std::vector<Seen> whole;
+        {
+            ReadSnapshot snapshot(st.KU);
+            whole = take(w);
+        }
+        ASSERT_GT(whole.size(), 10u);
+        OnlyFields few(st.KU, File<KUFPED>::fields(&KUFPED::KU_DOB, &KUFPED::KU_INP));
+        std::vector<Seen> expected = whole;
+        for (Seen& e : expected) {
+            std::get<4>(e) = 0;
+            std::get<5>(e).clear();
+            if (!w.dateRead) std::get<6>(e) = 0;
+        }
+        {
+            ReadSnapshot snapshot(st.KU);
+            EXPECT_EQ(take(w), expected);
+        }
+        EXPECT_EQ(take(w), whole) << "outside a snapshot whole records are read";
+    }
+    st.KU.readAllFields();
+    {
+        ReadSnapshot snapshot(st.KU);
+        EXPECT_EQ(std::get<5>(take(walks[0]).front()).empty(), false) << "readAllFields reads whole records again";
+    }
+
+    // A misfit in a field read ends the walk with its message; in one not read it is not seen.
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_INP = 'abc'", "KU_DOB = 11"), "");
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_VPR = 300", "KU_DOB = 13"), "");
+    OnlyFields few(st.KU, File<KUFPED>::fields(&KUFPED::KU_DOB, &KUFPED::KU_INP));
+    ReadSnapshot snapshot(st.KU);
+    st.KU.clear();
+    st.KU.KU_PRE = 2;
+    st.KU.setFrom(KUFPED::KeyKUKPRED, 1);
+    while (st.KU.next()) {
+    }
+    EXPECT_TRUE(st.KU.readFailed());
+    ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
+    EXPECT_NE(s.sink.texts()[0].find("KU:KU_INP"), std::string::npos) << s.sink.texts()[0];
+    s.sink.shown.clear();
+    st.KU.clear();
+    st.KU.KU_DOB = 12;
+    st.KU.setFrom(KUFPED::KeyKUKDOBAV);
+    ASSERT_TRUE(st.KU.next());
+    ASSERT_TRUE(st.KU.next());
+    EXPECT_EQ(st.KU.KU_DOB, 13) << "KU_VPR is not read";
+    EXPECT_TRUE(s.sink.shown.empty());
+}
+
+} // namespace
+} // namespace tolvera::test

@@ -61,6 +61,9 @@ TEST_F(EngineWriting, ValuesThatDoNotFitAreNeverStored) {
              setInt(f.buffer(), KUFPED::layout().fields[static_cast<std::size_t>(KUFPED::layout().fieldIndex("KU_IZN"))], -10000000000000LL);
          }},
         {"byte outside Windows-1250", [](File<KUFPED>& f) { f.KU_BRJ = std::string_view("A\x81" "B"); }},
+        // Longer texts are looked at a word at a time: a refused byte among plain letters.
+        {"byte outside Windows-1250 among letters", [](File<KUFPED>& f) { f.KU_BRJ = std::string_view("Racun broj\x98" "12345/2012"); }},
+        {"NUL among letters", [](File<KUFPED>& f) { f.KU_BRJ = std::string_view("Racun \x9a" "broj\0" "1234", 16); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

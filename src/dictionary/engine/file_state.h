@@ -158,6 +158,7 @@ public:
     bool close(std::string& err) {
         stmts.clear();
         fieldFetches.clear();
+        fewStmts.clear();
         bool ok = true;
         if (db) {
             if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
@@ -218,6 +219,7 @@ public:
     int snapshots = 0;       // ReadSnapshot scopes open
     bool snapshotTx = false; // the outermost of them holds a read transaction of its own
     std::FILE* text = nullptr;
+    std::vector<char> textBuffer; // the text file's, closed before it goes
     std::unordered_map<std::uint64_t, sql::Stmt> stmts;
     // Fetches of a few fields (FileInstance::fetchFields): by key and the
     // fields asked for, the fields read and those left blank.
@@ -237,6 +239,22 @@ public:
     std::optional<Joined> lastJoin; // the join the cached statements of kJoinedBit read
     std::string attached; // the path of the file attached, if any
     std::vector<std::uint8_t> joinRecord;
+    // The fields the walks of a snapshot read (FileInstance::readOnlyFields),
+    // and a blank record the fields they leave out are taken from.
+    std::optional<std::vector<int>> only;
+    std::vector<std::uint8_t> blankRecord;
+    // Statements of walks that read only some fields, by their text.
+    std::unordered_map<std::string, sql::Stmt> fewStmts;
+    sqlite3_stmt* fewStmt(const std::string& text, int& rc) {
+        auto it = fewStmts.find(text);
+        if (it == fewStmts.end()) {
+            sql::Stmt s(db, text);
+            if (!s.ok()) { rc = s.prepareCode(); return nullptr; }
+            it = fewStmts.emplace(text, std::move(s)).first;
+        }
+        rc = SQLITE_OK;
+        return it->second.get();
+    }
     std::string scratch;
     std::vector<std::uint8_t> record; // one record read before it is taken
 };
@@ -283,6 +301,12 @@ struct FileInstance::Cursor {
     // A walk of setWithin begun in a snapshot: `live` is its selection
     // (LayoutSql::selection), and each record is read by its row.
     bool selecting = false;
+    // A live walk of a few fields (Storage::only): the fields each row
+    // holds, in order, and for a selection the statement reading a record
+    // by its row.
+    bool few = false;
+    std::vector<int> columns;
+    sqlite3_stmt* byRowFew = nullptr;
     // The statement that holds the row last handed out while its joined
     // record may still be read from it (FileInstance::joined); a statement
     // of a row read by its row id is reset at the next read.
@@ -330,6 +354,8 @@ struct FileInstance::Cursor {
         pending.clear();
         liveDir = 0;
         selecting = false;
+        few = false;
+        byRowFew = nullptr;
     }
     // Turns the last record handed out into the anchor and drops the batch.
     void settle(std::size_t size) {

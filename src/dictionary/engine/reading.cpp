@@ -100,7 +100,9 @@ void FileInstance::setWithin(int key, int components, int field, std::int64_t lo
 
 bool FileInstance::inRange(sqlite3_stmt* st) const {
     const auto& c = *cursor_;
-    sqlite3_value* v = sqlite3_column_value(st, c.rangeField);
+    int col = c.rangeField;
+    if (c.few) col = static_cast<int>(std::find(c.columns.begin(), c.columns.end(), c.rangeField) - c.columns.begin());
+    sqlite3_value* v = sqlite3_column_value(st, col);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
         const std::int64_t x = sqlite3_value_int64(v);
@@ -211,6 +213,32 @@ bool FileInstance::joinOn(FileInstance& other, int otherKey, const std::vector<i
 void FileInstance::joinOff() {
     if (storage_) storage_->joined.reset();
     joined_ = -1;
+}
+
+void FileInstance::readOnlyFields(const std::vector<int>& fields) {
+    if (!storage_ || !storage_->db) return;
+    Storage& s = *storage_;
+    s.only.emplace();
+    for (int f : fields)
+        if (f >= 0 && f < static_cast<int>(layout_.fields.size())) s.only->push_back(f);
+    if (s.blankRecord.size() != layout_.structSize) {
+        s.blankRecord.assign(layout_.structSize, 0);
+        layout_.clear(s.blankRecord.data());
+    }
+}
+
+void FileInstance::readAllFields() {
+    if (storage_) storage_->only.reset();
+}
+
+void FileInstance::planFew() {
+    Storage& s = *storage_;
+    auto& c = *cursor_;
+    c.few = s.only.has_value();
+    if (!c.few) return;
+    std::vector<int> wanted = *s.only, blank;
+    if (c.rangeField >= 0) wanted.push_back(c.rangeField); // a misfit in it must be read to be reported
+    fieldsToRead(layout_, key_, wanted, c.columns, blank);
 }
 
 void FileInstance::keepKey(const void* rec) {
@@ -372,6 +400,15 @@ bool FileInstance::startSelection(int dir) {
         errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
         return false;
     }
+    planFew();
+    if (c.few) {
+        c.byRowFew = s.fewStmt(s.q.byRow(s.joined ? &s.joined->join : nullptr, &c.columns), rc);
+        if (!c.byRowFew) {
+            errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+            c.few = false;
+            return false;
+        }
+    }
     sqlite3_reset(st);
     int idx = bindKey(st, 1, layout_, key_, equal, c.rec.data(), s.scratch);
     const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
@@ -510,8 +547,10 @@ bool FileInstance::startLevel() {
     int rc;
     const int filter = c.ranged ? -1 : c.rangeField;
     const sql::LayoutSql::Join* join = s.joined ? &s.joined->join : nullptr;
-    sqlite3_stmt* st = s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true) | (join ? Storage::kJoinedBit : 0),
-                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join); }, rc);
+    planFew();
+    sqlite3_stmt* st = c.few ? s.fewStmt(s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join, &c.columns), rc)
+                             : s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true) | (join ? Storage::kJoinedBit : 0),
+                                      [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join); }, rc);
     if (!st) {
         c.letGo();
         errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
@@ -533,8 +572,9 @@ bool FileInstance::stepLive() {
         sqlite3_stmt* from = c.live;
         if (rc == SQLITE_ROW && c.selecting) {
             // The record of the row selected.
-            sqlite3_stmt* st = s.joined ? s.stmt(Storage::ByRow | Storage::kJoinedBit, [&] { return s.q.byRow(s.joined->join); }, rc)
-                                        : s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
+            sqlite3_stmt* st = c.few      ? c.byRowFew
+                               : s.joined ? s.stmt(Storage::ByRow | Storage::kJoinedBit, [&] { return s.q.byRow(s.joined->join); }, rc)
+                                          : s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
             if (st) {
                 c.byRowHeld = st;
                 sqlite3_bind_int64(st, 1, sqlite3_column_int64(c.live, sqlite3_column_count(c.live) - 1));
@@ -553,9 +593,10 @@ bool FileInstance::stepLive() {
         }
         if (rc == SQLITE_ROW) {
             s.record.resize(size);
+            if (c.few) std::memcpy(s.record.data(), s.blankRecord.data(), size);
             std::int64_t r, v;
             std::string why;
-            if (!readRow(from, layout_, s.record.data(), r, v, why)) {
+            if (!readRow(from, layout_, s.record.data(), r, v, why, c.few ? &c.columns : nullptr)) {
                 // A value that does not fit its field: the walk can't go
                 // past it, and a later read starts at it again.
                 c.letGo();
@@ -609,7 +650,8 @@ void FileInstance::readJoined(sqlite3_stmt* st) {
     Storage& s = *storage_;
     const Storage::Joined& j = *s.joined;
     FileInstance& other = *j.other;
-    const int offset = static_cast<int>(layout_.fields.size()) + 2;
+    const auto& c = *cursor_;
+    const int offset = static_cast<int>(c.few ? c.columns.size() : layout_.fields.size()) + 2;
     const int n = static_cast<int>(j.join.fields.size());
     if (sqlite3_column_type(st, offset + n) == SQLITE_NULL) {
         joined_ = 0;

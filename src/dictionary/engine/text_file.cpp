@@ -37,6 +37,11 @@ void FileInstance::openText() {
     const bool existed = fs::exists(status);
     if (!fs::is_symlink(status)) {
         st->text = platform::openFile(p, platform::Open::Append, ec).release();
+        // A line and its CR LF go to the file in one write, however long.
+        if (st->text) {
+            st->textBuffer.resize(1 << 14);
+            std::setvbuf(st->text, st->textBuffer.data(), _IOFBF, st->textBuffer.size());
+        }
         if (!st->text && !existed) {
             errors().report(Msg::CreateFailed, args(name(), sysError(ec)));
             return;

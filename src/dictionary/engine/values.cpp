@@ -141,6 +141,25 @@ const std::array<bool, 256> kRefused = [] {
     return a;
 }();
 
+// Whether a text holds a byte no stored text may: a word at a time where it
+// is plain ASCII without NUL, byte by byte in the words that are not.
+bool holdsRefused(std::string_view v) {
+    const char* p = v.data();
+    std::size_t n = v.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t high = w & 0x8080808080808080ULL;
+        const std::uint64_t zero = (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+        if ((high | zero) == 0) continue;
+        for (int i = 0; i < 8; ++i)
+            if (kRefused[static_cast<unsigned char>(p[i])]) return true;
+    }
+    for (; n > 0; ++p, --n)
+        if (kRefused[static_cast<unsigned char>(*p)]) return true;
+    return false;
+}
+
 } // namespace
 
 void bindField(sqlite3_stmt* s, int idx, const void* rec, const FieldDesc& f, std::string& scratch) {
@@ -216,8 +235,7 @@ std::string FileInstance::checkValues() const {
             std::string_view v = getText(buffer_, f);
             if (v.size() > f.capacity)
                 return field() + " is longer than its " + std::to_string(f.capacity) + " characters";
-            for (char ch : v)
-                if (kRefused[static_cast<unsigned char>(ch)]) return field() + " holds a character that Windows-1250 does not have";
+            if (holdsRefused(v)) return field() + " holds a character that Windows-1250 does not have";
         }
     }
     return {};
