@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace tolvera {
@@ -53,18 +54,15 @@ std::string Decimal::plain() const {
 }
 
 void Decimal::appendPlain(std::string& out) const {
-    std::uint64_t v = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
-    char b[24];
-    char* e = b + sizeof b;
-    char* p = e;
-    *--p = static_cast<char>('0' + v % 10);
-    *--p = static_cast<char>('0' + v / 10 % 10);
-    *--p = '.';
-    v /= 100;
-    do *--p = static_cast<char>('0' + v % 10);
-    while (v /= 10);
-    if (c_ < 0) *--p = '-';
-    out.append(p, static_cast<std::size_t>(e - p));
+    const std::uint64_t v = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
+    char b[24]; // sign, 18 digits, point, 2 decimals
+    char* p = b;
+    if (c_ < 0) *p++ = '-';
+    p = std::to_chars(p, b + sizeof b, v / 100).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + v % 100 / 10);
+    *p++ = static_cast<char>('0' + v % 10);
+    out.append(b, static_cast<std::size_t>(p - b));
 }
 
 std::optional<Decimal> Decimal::parsePlain(std::string_view s) {
