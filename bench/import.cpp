@@ -5,6 +5,11 @@
 // insert, resp. SELECT, of the same records, committed with the same
 // journal and the same syncs.
 //
+// The export's limit checks every value it reads against its field, as every
+// read of the program does (a damaged record stops the export with its
+// message): an export that writes what no import would take back is no
+// export of the book.
+//
 // What the program does and the limit does not, all of it part of the job:
 // it checks the file's structure and keys when it opens it; it maps the
 // header's names to fields (the limit takes only the layout's order); it

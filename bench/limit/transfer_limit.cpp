@@ -13,10 +13,13 @@
 // dropped and built again before the commit. It commits as the program does:
 // a rollback journal (journal_mode=DELETE) and SQLite's default FULL sync,
 // so the same fdatasync calls (journal, its folder, journal header, file).
-// The export: one SELECT of every record in primary-key order, each value in
-// the CSV's form, written to standard output in blocks.
+// The export: one SELECT of every record in primary-key order, each value
+// checked against its field as the program's reads check it, in the CSV's
+// form, written to standard output in blocks.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 
 #include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
+#include "base/text.h"
 #include "dictionary/station.h"
 
 using namespace tolvera;
@@ -214,6 +218,45 @@ void appendCents(std::string& out, std::int64_t c) {
     appendDigits(out, static_cast<int>(a % 100), 2);
 }
 
+// Whether a value read fits its field, as every read of the program checks
+// (a damaged record stops an export): its type, its range, a text's length
+// in Windows-1250 characters and that it has them all.
+bool fits(sqlite3_stmt* s, int c, const FieldDesc& fd, char* cp, std::size_t room) {
+    const int type = sqlite3_column_type(s, c);
+    if (isText(fd)) {
+        if (type != SQLITE_TEXT) return false;
+        const auto* p = sqlite3_column_text(s, c);
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        const std::string_view v(reinterpret_cast<const char*>(p), n);
+        bool ascii = true;
+        for (char ch : v) ascii = ascii && static_cast<unsigned char>(ch) < 0x80 && ch != 0;
+        if (ascii) return n <= fd.capacity;
+        const long len = toCp1250Into(v, cp, room);
+        return len >= 0 && static_cast<std::size_t>(len) <= fd.capacity && !std::memchr(cp, 0, static_cast<std::size_t>(len));
+    }
+    if (type != SQLITE_INTEGER) return false;
+    const std::int64_t v = sqlite3_column_int64(s, c);
+    switch (fd.kind) {
+    case FieldKind::Long: return v >= INT32_MIN && v <= INT32_MAX;
+    case FieldKind::Byte: return v >= 0 && v <= 255;
+    case FieldKind::Date: return v >= 0 && v <= 3652059; // up to 31.12.9999
+    case FieldKind::Decimal: {
+        static const auto limits = [] { // hundredths below 10^d for d digits
+            std::array<std::int64_t, 19> a{};
+            std::int64_t lim = 1;
+            for (auto& x : a) {
+                x = lim;
+                if (lim <= INT64_MAX / 10) lim *= 10;
+            }
+            return a;
+        }();
+        const std::int64_t lim = limits[std::min<std::size_t>(fd.capacity, limits.size() - 1)];
+        return v > -lim && v < lim;
+    }
+    default: return true;
+    }
+}
+
 int exportLimit(const char* book) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(book, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return 1;
@@ -227,11 +270,16 @@ int exportLimit(const char* book) {
     out += "\r\n";
     bool ok = s != nullptr;
     int rc;
+    char cp[256];
     while (s && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (std::size_t i = 0; i < l.fields.size(); ++i) {
             if (i) out += ';';
             const FieldDesc& fd = l.fields[i];
             const int c = static_cast<int>(i);
+            if (!fits(s, c, fd, cp, sizeof cp)) {
+                ok = false;
+                break;
+            }
             if (isText(fd)) {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
                 const std::string_view v(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
@@ -255,13 +303,14 @@ int exportLimit(const char* book) {
                 appendNumber(out, sqlite3_column_int64(s, c));
             }
         }
+        if (!ok) break;
         out += "\r\n";
         if (out.size() > (1u << 16)) {
             ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && ok;
             out.clear();
         }
     }
-    ok = s && rc == SQLITE_DONE && ok;
+    ok = s && ok && rc == SQLITE_DONE;
     ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 && ok;
     sqlite3_finalize(s);
     sqlite3_close(db);
