@@ -218,42 +218,78 @@ void appendCents(std::string& out, std::int64_t c) {
     appendDigits(out, static_cast<int>(a % 100), 2);
 }
 
-// Whether a value read fits its field, as every read of the program checks
-// (a damaged record stops an export): its type, its range, a text's length
-// in Windows-1250 characters and that it has them all.
-bool fits(sqlite3_stmt* s, int c, const FieldDesc& fd, char* cp, std::size_t room) {
-    const int type = sqlite3_column_type(s, c);
+// The hundredths below 10^d for d digits: what an amount of d digits holds.
+const std::array<std::int64_t, 19> kDecimalLimits = [] {
+    std::array<std::int64_t, 19> a{};
+    std::int64_t lim = 1;
+    for (auto& x : a) {
+        x = lim;
+        if (lim <= INT64_MAX / 10) lim *= 10;
+    }
+    return a;
+}();
+
+// Appends the value of column `c` in the CSV's form once it is checked
+// against its field, as every read of the program checks it (a damaged
+// record stops an export): its type, its range, a text's length in
+// Windows-1250 characters and that it has them all. The column is read
+// once, through its value.
+bool appendChecked(std::string& out, sqlite3_stmt* s, int c, const FieldDesc& fd, char* cp, std::size_t room) {
+    sqlite3_value* value = sqlite3_column_value(s, c);
+    const int type = sqlite3_value_type(value);
     if (isText(fd)) {
         if (type != SQLITE_TEXT) return false;
-        const auto* p = sqlite3_column_text(s, c);
-        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        const auto* p = sqlite3_value_text(value);
+        const auto n = static_cast<std::size_t>(sqlite3_value_bytes(value));
         const std::string_view v(reinterpret_cast<const char*>(p), n);
-        bool ascii = true;
-        for (char ch : v) ascii = ascii && static_cast<unsigned char>(ch) < 0x80 && ch != 0;
-        if (ascii) return n <= fd.capacity;
-        const long len = toCp1250Into(v, cp, room);
-        return len >= 0 && static_cast<std::size_t>(len) <= fd.capacity && !std::memchr(cp, 0, static_cast<std::size_t>(len));
+        bool plain = true, quote = false;
+        for (char ch : v) {
+            plain = plain && static_cast<unsigned char>(ch) < 0x80 && ch != 0;
+            quote = quote || ch == ';' || ch == '"' || ch == '\r' || ch == '\n';
+        }
+        const std::string_view kept = v.substr(0, v.find_last_not_of(' ') + 1); // trailing blanks don't count
+        bool fitsField;
+        if (plain) {
+            fitsField = kept.size() <= fd.capacity;
+        } else {
+            const long len = toCp1250Into(kept, cp, room);
+            fitsField = len >= 0 && static_cast<std::size_t>(len) <= fd.capacity && !std::memchr(cp, 0, static_cast<std::size_t>(len));
+        }
+        if (!fitsField) return false;
+        if (!quote) {
+            out += v;
+            return true;
+        }
+        out += '"';
+        for (char ch : v) {
+            if (ch == '"') out += '"';
+            out += ch;
+        }
+        out += '"';
+        return true;
     }
     if (type != SQLITE_INTEGER) return false;
-    const std::int64_t v = sqlite3_column_int64(s, c);
+    const std::int64_t v = sqlite3_value_int64(value);
     switch (fd.kind) {
-    case FieldKind::Long: return v >= INT32_MIN && v <= INT32_MAX;
-    case FieldKind::Byte: return v >= 0 && v <= 255;
-    case FieldKind::Date: return v >= 0 && v <= 3652059; // up to 31.12.9999
+    case FieldKind::Long:
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        appendNumber(out, v);
+        return true;
+    case FieldKind::Byte:
+        if (v < 0 || v > 255) return false;
+        appendNumber(out, v);
+        return true;
+    case FieldKind::Date:
+        if (v < 0 || v > 3652059) return false; // up to 31.12.9999
+        appendDmy(out, v);
+        return true;
     case FieldKind::Decimal: {
-        static const auto limits = [] { // hundredths below 10^d for d digits
-            std::array<std::int64_t, 19> a{};
-            std::int64_t lim = 1;
-            for (auto& x : a) {
-                x = lim;
-                if (lim <= INT64_MAX / 10) lim *= 10;
-            }
-            return a;
-        }();
-        const std::int64_t lim = limits[std::min<std::size_t>(fd.capacity, limits.size() - 1)];
-        return v > -lim && v < lim;
+        const std::int64_t lim = kDecimalLimits[std::min<std::size_t>(fd.capacity, kDecimalLimits.size() - 1)];
+        if (v <= -lim || v >= lim) return false;
+        appendCents(out, v);
+        return true;
     }
-    default: return true;
+    default: return false;
     }
 }
 
@@ -274,33 +310,9 @@ int exportLimit(const char* book) {
     while (s && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (std::size_t i = 0; i < l.fields.size(); ++i) {
             if (i) out += ';';
-            const FieldDesc& fd = l.fields[i];
-            const int c = static_cast<int>(i);
-            if (!fits(s, c, fd, cp, sizeof cp)) {
+            if (!appendChecked(out, s, static_cast<int>(i), l.fields[i], cp, sizeof cp)) {
                 ok = false;
                 break;
-            }
-            if (isText(fd)) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                const std::string_view v(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
-                bool quote = false;
-                for (char ch : v) quote = quote || ch == ';' || ch == '"' || ch == '\r' || ch == '\n';
-                if (quote) {
-                    out += '"';
-                    for (char ch : v) {
-                        if (ch == '"') out += '"';
-                        out += ch;
-                    }
-                    out += '"';
-                } else {
-                    out += v;
-                }
-            } else if (fd.kind == FieldKind::Date) {
-                appendDmy(out, sqlite3_column_int64(s, c));
-            } else if (fd.kind == FieldKind::Decimal) {
-                appendCents(out, sqlite3_column_int64(s, c));
-            } else {
-                appendNumber(out, sqlite3_column_int64(s, c));
             }
         }
         if (!ok) break;
