@@ -18,8 +18,6 @@
 // form, written to standard output in blocks.
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -218,23 +216,13 @@ void appendCents(std::string& out, std::int64_t c) {
     appendDigits(out, static_cast<int>(a % 100), 2);
 }
 
-// The hundredths below 10^d for d digits: what an amount of d digits holds.
-const std::array<std::int64_t, 19> kDecimalLimits = [] {
-    std::array<std::int64_t, 19> a{};
-    std::int64_t lim = 1;
-    for (auto& x : a) {
-        x = lim;
-        if (lim <= INT64_MAX / 10) lim *= 10;
-    }
-    return a;
-}();
-
 // Appends the value of column `c` in the CSV's form once it is checked
 // against its field, as every read of the program checks it (a damaged
 // record stops an export): its type, its range, a text's length in
 // Windows-1250 characters and that it has them all. The column is read
 // once, through its value.
-bool appendChecked(std::string& out, sqlite3_stmt* s, int c, const FieldDesc& fd, char* cp, std::size_t room) {
+// `below`: for an amount, the hundredths it stays below (10^digits).
+bool appendChecked(std::string& out, sqlite3_stmt* s, int c, const FieldDesc& fd, std::int64_t below, char* cp, std::size_t room) {
     sqlite3_value* value = sqlite3_column_value(s, c);
     const int type = sqlite3_value_type(value);
     if (isText(fd)) {
@@ -283,12 +271,10 @@ bool appendChecked(std::string& out, sqlite3_stmt* s, int c, const FieldDesc& fd
         if (v < 0 || v > 3652059) return false; // up to 31.12.9999
         appendDmy(out, v);
         return true;
-    case FieldKind::Decimal: {
-        const std::int64_t lim = kDecimalLimits[std::min<std::size_t>(fd.capacity, kDecimalLimits.size() - 1)];
-        if (v <= -lim || v >= lim) return false;
+    case FieldKind::Decimal:
+        if (v <= -below || v >= below) return false;
         appendCents(out, v);
         return true;
-    }
     default: return false;
     }
 }
@@ -307,10 +293,13 @@ int exportLimit(const char* book) {
     bool ok = s != nullptr;
     int rc;
     char cp[256];
+    std::vector<std::int64_t> below(l.fields.size(), 1);
+    for (std::size_t i = 0; i < l.fields.size(); ++i)
+        for (unsigned d = 0; d < l.fields[i].capacity && below[i] <= INT64_MAX / 10; ++d) below[i] *= 10;
     while (s && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (std::size_t i = 0; i < l.fields.size(); ++i) {
             if (i) out += ';';
-            if (!appendChecked(out, s, static_cast<int>(i), l.fields[i], cp, sizeof cp)) {
+            if (!appendChecked(out, s, static_cast<int>(i), l.fields[i], below[i], cp, sizeof cp)) {
                 ok = false;
                 break;
             }
