@@ -198,15 +198,8 @@ void appendDigits(std::string& out, int v, int n) {
     out.append(b, static_cast<std::size_t>(n));
 }
 
-void appendDmy(std::string& out, std::int64_t day) {
-    if (day == 0) return;
-    const Date d = Date::fromDayNumber(static_cast<std::int32_t>(day));
-    appendDigits(out, d.day(), 2);
-    out += '.';
-    appendDigits(out, d.month(), 2);
-    out += '.';
-    appendDigits(out, d.year(), 4);
-}
+// The day's calendar worked out once for its three parts.
+void appendDmy(std::string& out, std::int64_t day) { Date::fromDayNumber(static_cast<std::int32_t>(day)).appendDmy(out); }
 
 void appendCents(std::string& out, std::int64_t c) {
     if (c < 0) out += '-';

@@ -139,11 +139,17 @@ long toCp1250Into(std::string_view utf8, char* out, std::size_t room) {
 }
 
 void appendUtf8(std::string& out, std::string_view cp) {
-    for (char ch : cp) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x80) out += ch;
-        else if (char16_t u = kHigh[c - 0x80]) putUtf8(out, u);
+    std::size_t i = 0;
+    while (i < cp.size()) {
+        // A run of ASCII in one append (most texts are all of it).
+        std::size_t j = i;
+        while (j < cp.size() && static_cast<unsigned char>(cp[j]) < 0x80) ++j;
+        out.append(cp.data() + i, j - i);
+        if (j == cp.size()) return;
+        const unsigned char c = static_cast<unsigned char>(cp[j]);
+        if (char16_t u = kHigh[c - 0x80]) putUtf8(out, u);
         else out += '?'; // a byte the code page leaves undefined
+        i = j + 1;
     }
 }
 
