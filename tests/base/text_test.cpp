@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -33,6 +34,24 @@ TEST(Cp1250, EveryDefinedByteRoundTrips) {
         EXPECT_EQ(*back, byte) << c;
     }
     EXPECT_EQ(toUtf8("\x80"), "€");
+}
+
+// Runs of ASCII go over whole, with the letters between them in place.
+TEST(Cp1250, ToUtf8KeepsEachLetterBetweenTheRuns) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"Racun R-12/19", "Racun R-12/19"},
+        {"\x8A", "Š"},
+        {"Ra\xE8un", "Račun"},
+        {"\xC8\xE6\xF0" "ak", "Čćđak"},
+        {"ab\x81" "cd\x9E", "ab?cdž"}, // a byte the code page leaves undefined
+    };
+    for (const auto& [cp, utf8] : cases) {
+        EXPECT_EQ(toUtf8(cp), utf8) << cp;
+        std::string out = "x;";
+        appendUtf8(out, cp);
+        EXPECT_EQ(out, "x;" + utf8) << cp;
+    }
 }
 
 TEST(Cp1250, RefusesWhatTheCodePageCannotHold) {
