@@ -23,7 +23,14 @@ int run(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path printer = (ec ? fs::path() : self.parent_path()) / "tolvera-cli-print";
+    // Only the printer beside this program: never one the working folder or
+    // the search path happens to hold.
+    if (ec || !self.is_absolute()) {
+        std::cerr << "tolvera-cli print: cannot find the folder of tolvera-cli: "
+                  << (ec ? ec.message() : std::string("no absolute path")) << "\n";
+        return 2;
+    }
+    const fs::path printer = self.parent_path() / "tolvera-cli-print";
     std::vector<std::string> all = {printer.string(), "print"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
