@@ -158,7 +158,7 @@ public:
     bool close(std::string& err) {
         stmts.clear();
         fieldFetches.clear();
-        fewStmts.clear();
+        byText.clear();
         bool ok = true;
         if (db) {
             if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
@@ -205,8 +205,6 @@ public:
     static std::uint64_t outsideId(int key, int equal, int field) {
         return walkId(key, equal, sql::Bound::None, false, field) + (std::uint64_t{2} << 40);
     }
-    // The statements of a joined walk: another set.
-    static constexpr std::uint64_t kJoinedBit = std::uint64_t{1} << 44;
     static std::uint64_t dupId(int key) { return 100 + static_cast<std::uint64_t>(key); }
     static std::uint64_t highestId(int key) { return 200 + static_cast<std::uint64_t>(key); }
 
@@ -236,21 +234,21 @@ public:
         std::vector<int> blank;    // the other's fields left blank
     };
     std::optional<Joined> joined;
-    std::optional<Joined> lastJoin; // the join the cached statements of kJoinedBit read
     std::string attached; // the path of the file attached, if any
     std::vector<std::uint8_t> joinRecord;
     // The fields the walks of a snapshot read (FileInstance::readOnlyFields),
     // and a blank record the fields they leave out are taken from.
     std::optional<std::vector<int>> only;
     std::vector<std::uint8_t> blankRecord;
-    // Statements of walks that read only some fields, by their text.
-    std::unordered_map<std::string, sql::Stmt> fewStmts;
-    sqlite3_stmt* fewStmt(const std::string& text, int& rc) {
-        auto it = fewStmts.find(text);
-        if (it == fewStmts.end()) {
+    // Statements of live walks whose text depends on a join or on the
+    // fields read, by their text: a walk looks its own up once, when it starts.
+    std::unordered_map<std::string, sql::Stmt> byText;
+    sqlite3_stmt* stmtFor(const std::string& text, int& rc) {
+        auto it = byText.find(text);
+        if (it == byText.end()) {
             sql::Stmt s(db, text);
             if (!s.ok()) { rc = s.prepareCode(); return nullptr; }
-            it = fewStmts.emplace(text, std::move(s)).first;
+            it = byText.emplace(text, std::move(s)).first;
         }
         rc = SQLITE_OK;
         return it->second.get();
@@ -302,11 +300,11 @@ struct FileInstance::Cursor {
     // (LayoutSql::selection), and each record is read by its row.
     bool selecting = false;
     // A live walk of a few fields (Storage::only): the fields each row
-    // holds, in order, and for a selection the statement reading a record
-    // by its row.
+    // holds, in order.
     bool few = false;
     std::vector<int> columns;
-    sqlite3_stmt* byRowFew = nullptr;
+    // For a selection: the statement reading each record by its row.
+    sqlite3_stmt* byRow = nullptr;
     // The statement that holds the row last handed out while its joined
     // record may still be read from it (FileInstance::joined); a statement
     // of a row read by its row id is reset at the next read.
@@ -355,7 +353,7 @@ struct FileInstance::Cursor {
         liveDir = 0;
         selecting = false;
         few = false;
-        byRowFew = nullptr;
+        byRow = nullptr;
     }
     // Turns the last record handed out into the anchor and drops the batch.
     void settle(std::size_t size) {

@@ -156,6 +156,15 @@ void copyField(void* dst, const void* src, const FieldDesc& f) {
     else setInt(dst, f, getInt(src, f));
 }
 
+// The fields a read of a few leaves out, blank or 0.
+void blankFields(void* rec, const Layout& l, const std::vector<int>& blank) {
+    for (int f : blank) {
+        const FieldDesc& fd = l.fields[static_cast<std::size_t>(f)];
+        if (isText(fd)) setText(rec, fd, {});
+        else setInt(rec, fd, 0);
+    }
+}
+
 } // namespace
 
 void engine::fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std::vector<int>& read,
@@ -198,14 +207,6 @@ bool FileInstance::joinOn(FileInstance& other, int otherKey, const std::vector<i
     j.join.key = otherKey;
     j.join.link = link;
     fieldsToRead(other.layout_, otherKey, fields, j.join.fields, j.blank);
-    const bool same = s.lastJoin && s.lastJoin->other == j.other && s.lastJoin->join.key == j.join.key &&
-                      s.lastJoin->join.link == j.join.link && s.lastJoin->join.fields == j.join.fields;
-    if (!same) {
-        // Statements of another join would read other fields.
-        for (auto it = s.stmts.begin(); it != s.stmts.end();)
-            it = it->first & Storage::kJoinedBit ? s.stmts.erase(it) : std::next(it);
-        s.lastJoin = j;
-    }
     s.joined = std::move(j);
     return true;
 }
@@ -297,11 +298,7 @@ bool FileInstance::fetchWith(int key, const std::vector<int>* fields) {
                 // Through a copy, as readInto does; the fields not read are blank.
                 s.record.resize(layout_.structSize);
                 void* r = s.record.data();
-                for (int f : few->blank) {
-                    const FieldDesc& fd = layout_.fields[static_cast<std::size_t>(f)];
-                    if (isText(fd)) setText(r, fd, {});
-                    else setInt(r, fd, 0);
-                }
+                blankFields(r, layout_, few->blank);
                 std::int64_t rw, rv;
                 read = readRow(st, layout_, r, rw, rv, e, &few->columns);
                 if (read) {
@@ -401,13 +398,13 @@ bool FileInstance::startSelection(int dir) {
         return false;
     }
     planFew();
-    if (c.few) {
-        c.byRowFew = s.fewStmt(s.q.byRow(s.joined ? &s.joined->join : nullptr, &c.columns), rc);
-        if (!c.byRowFew) {
-            errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
-            c.few = false;
-            return false;
-        }
+    const sql::LayoutSql::Join* join = s.joined ? &s.joined->join : nullptr;
+    const std::vector<int>* columns = c.few ? &c.columns : nullptr;
+    c.byRow = join || columns ? s.stmtFor(s.q.byRow(join, columns), rc) : s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
+    if (!c.byRow) {
+        errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
+        c.few = false;
+        return false;
     }
     sqlite3_reset(st);
     int idx = bindKey(st, 1, layout_, key_, equal, c.rec.data(), s.scratch);
@@ -548,9 +545,9 @@ bool FileInstance::startLevel() {
     const int filter = c.ranged ? -1 : c.rangeField;
     const sql::LayoutSql::Join* join = s.joined ? &s.joined->join : nullptr;
     planFew();
-    sqlite3_stmt* st = c.few ? s.fewStmt(s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join, &c.columns), rc)
-                             : s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true) | (join ? Storage::kJoinedBit : 0),
-                                      [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join); }, rc);
+    sqlite3_stmt* st = join || c.few ? s.stmtFor(s.q.walk(key_, lv.equal, lv.bound, desc, filter, false, join, c.few ? &c.columns : nullptr), rc)
+                                     : s.stmt(Storage::walkId(key_, lv.equal, lv.bound, desc, filter, true),
+                                              [&] { return s.q.walk(key_, lv.equal, lv.bound, desc, filter, false); }, rc);
     if (!st) {
         c.letGo();
         errors().report(Msg::RetrievalFailed, args(name(), sql::errorText(s.db, rc)));
@@ -572,10 +569,7 @@ bool FileInstance::stepLive() {
         sqlite3_stmt* from = c.live;
         if (rc == SQLITE_ROW && c.selecting) {
             // The record of the row selected.
-            sqlite3_stmt* st = c.few      ? c.byRowFew
-                               : s.joined ? s.stmt(Storage::ByRow | Storage::kJoinedBit, [&] { return s.q.byRow(s.joined->join); }, rc)
-                                          : s.stmt(Storage::ByRow, [&] { return s.q.byRow(); }, rc);
-            if (st) {
+            if (sqlite3_stmt* st = c.byRow) {
                 c.byRowHeld = st;
                 sqlite3_bind_int64(st, 1, sqlite3_column_int64(c.live, sqlite3_column_count(c.live) - 1));
                 rc = sqlite3_step(st);
@@ -668,11 +662,7 @@ void FileInstance::readJoined(sqlite3_stmt* st) {
     }
     // As fetchFields leaves it: the fields read, the others blank.
     for (int f : j.join.fields) copyField(other.buffer_, r, other.layout_.fields[static_cast<std::size_t>(f)]);
-    for (int f : j.blank) {
-        const FieldDesc& fd = other.layout_.fields[static_cast<std::size_t>(f)];
-        if (isText(fd)) setText(other.buffer_, fd, {});
-        else setInt(other.buffer_, fd, 0);
-    }
+    blankFields(other.buffer_, other.layout_, j.blank);
     other.row_ = row;
     other.rev_ = rev;
     other.key_ = j.join.key;
