@@ -1,6 +1,6 @@
 #include "books/windows/UnosKIFPED.h"
 
-#include "books/windows/book_controls.h"
+#include "books/windows/entry_items.h"
 #include "dictionary/station.h"
 
 namespace tolvera {
@@ -9,22 +9,6 @@ using namespace books;
 using Kind = EntryItem::Kind;
 
 namespace {
-EntryItem value(std::string prompt, std::string field, std::string picture, std::string tip, bool beside = false,
-                std::string box = {}) {
-    return {Kind::Entry, std::move(prompt), std::move(field), std::move(picture), std::move(tip), beside, std::move(box)};
-}
-EntryItem money(std::string prompt, std::string field, int width, std::string tip, bool beside = false, std::string box = {}) {
-    return value(std::move(prompt), std::move(field), amountPicture(width, Mark::Comma), std::move(tip), beside, std::move(box));
-}
-
-EntryItem choices(EntryItem it) {
-    it.pane = 1;
-    return it;
-}
-EntryItem below(EntryItem it) {
-    it.pane = 2;
-    return it;
-}
 
 std::vector<EntryItem> items() {
     const char* price = "Fakturna cijena";
