@@ -22,6 +22,36 @@
 namespace tolvera::test {
 namespace {
 
+// A sink whose first message from a worker thread waits until released, so
+// that the test sees the window while its writer is still running.
+class HoldingSink : public MessageSink {
+public:
+    Button show(const Message& m) override {
+        std::unique_lock lk(mu);
+        shown.push_back(m.text);
+        if (std::this_thread::get_id() != main && !released) {
+            held = true;
+            cv.notify_all();
+            cv.wait(lk, [this] { return released; });
+        }
+        return m.defaultButton;
+    }
+    void release() {
+        std::lock_guard lk(mu);
+        released = true;
+        cv.notify_all();
+    }
+    bool isHeld() {
+        std::lock_guard lk(mu);
+        return held;
+    }
+    std::mutex mu;
+    std::condition_variable cv;
+    std::thread::id main = std::this_thread::get_id();
+    bool held = false, released = false;
+    std::vector<std::string> shown;
+};
+
 class ExportWindow : public BooksWindowTest {
 protected:
     void SetUp() override {
@@ -74,6 +104,31 @@ protected:
             ASSERT_TRUE(t.commit());
         }
         k.close();
+    }
+    // The invoice `red` of those names a buyer that is missing: the writer warns there.
+    void buyerMissingAt(int red) {
+        auto& k = data().KI;
+        k.open();
+        k.clear();
+        k.KI_PRE = 1;
+        k.KI_RED = red;
+        ASSERT_TRUE(k.fetch(KIFPED::KeyKIFPREDUZECE));
+        k.KI_KUP = 999;
+        ASSERT_TRUE(k.update());
+        k.close();
+    }
+    // Starts the e-KIF of March 2012 and waits until the writer waits for
+    // `holding` to let its warning go.
+    TolveraExport* startUntilHeld(HoldingSink& holding) {
+        errors().setSink(&holding);
+        auto* w = open();
+        choose(w, "1", "01.03.2012", "31.03.2012");
+        w->okButton()->click();
+        for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return w;
     }
     TolveraExport* open() {
         auto* w = openOnNewStation<TolveraExport>();
@@ -220,59 +275,12 @@ TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
     EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
 }
 
-// A sink whose first message from a worker thread waits until released, so
-// that the test sees the window while its writer is still running.
-class HoldingSink : public MessageSink {
-public:
-    Button show(const Message& m) override {
-        std::unique_lock lk(mu);
-        shown.push_back(m.text);
-        if (std::this_thread::get_id() != main && !released) {
-            held = true;
-            cv.notify_all();
-            cv.wait(lk, [this] { return released; });
-        }
-        return m.defaultButton;
-    }
-    void release() {
-        std::lock_guard lk(mu);
-        released = true;
-        cv.notify_all();
-    }
-    bool isHeld() {
-        std::lock_guard lk(mu);
-        return held;
-    }
-    std::mutex mu;
-    std::condition_variable cv;
-    std::thread::id main = std::this_thread::get_id();
-    bool held = false, released = false;
-    std::vector<std::string> shown;
-};
-
 TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndClosingStopsItWithNoFile) {
     addKifMonth(20000);
     // The 5000th invoice names a buyer that is missing: the writer warns there.
-    {
-        auto& k = data().KI;
-        k.open();
-        k.clear();
-        k.KI_PRE = 1;
-        k.KI_RED = 5000;
-        ASSERT_TRUE(k.fetch(KIFPED::KeyKIFPREDUZECE));
-        k.KI_KUP = 999;
-        ASSERT_TRUE(k.update());
-        k.close();
-    }
+    ASSERT_NO_FATAL_FAILURE(buyerMissingAt(5000));
     HoldingSink holding;
-    errors().setSink(&holding);
-    auto* w = open();
-    choose(w, "1", "01.03.2012", "31.03.2012");
-    w->okButton()->click();
-    for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    auto* w = startUntilHeld(holding);
     ASSERT_TRUE(holding.isHeld());
     ASSERT_TRUE(w->running());
     // The window shows how far the writer is, a few times a second.
@@ -302,26 +310,9 @@ TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndClosingStopsItWithNoFile) 
 
 TEST_F(ExportWindow, ClosingTheProgramDuringARunEndsItCleanlyWithNoSubmissionFile) {
     addKifMonth(3000);
-    {
-        auto& k = data().KI;
-        k.open();
-        k.clear();
-        k.KI_PRE = 1;
-        k.KI_RED = 100;
-        ASSERT_TRUE(k.fetch(KIFPED::KeyKIFPREDUZECE));
-        k.KI_KUP = 999;
-        ASSERT_TRUE(k.update());
-        k.close();
-    }
+    ASSERT_NO_FATAL_FAILURE(buyerMissingAt(100));
     HoldingSink holding;
-    errors().setSink(&holding);
-    auto* w = open();
-    choose(w, "1", "01.03.2012", "31.03.2012");
-    w->okButton()->click();
-    for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    auto* w = startUntilHeld(holding);
     ASSERT_TRUE(holding.isHeld());
     // "&Izlaz" of the frame while the writer waits for its message.
     QTimer::singleShot(50, [&] { holding.release(); });
