@@ -354,7 +354,8 @@ TEST_F(EbookTest, WorkFileChangedBeforeItsCopyGivesNoSubmission) {
 
         EbookResult r = FormiranjeEKIF(*st, p);
 
-        EXPECT_EQ(seen, golden("kif_march.csv")) << "the work file holds the run's lines before the change";
+        EXPECT_EQ(seen, golden("kif_march.csv", EbookEncoding::Windows1250))
+            << "the work file holds the run's lines (Windows-1250) before the change";
         EXPECT_FALSE(r.written);
         auto texts = shown();
         ASSERT_FALSE(texts.empty());
