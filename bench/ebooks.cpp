@@ -31,7 +31,7 @@ using namespace tolvera;
 namespace fs = std::filesystem;
 
 // The e-books' encoding when no setting names one: the limit writes it too.
-const char* const kEncoding = "windows-1250";
+const char* const kEncoding = "utf-8";
 
 std::string cli() {
     const char* c = std::getenv("TOLVERA_BENCH_CLI");
