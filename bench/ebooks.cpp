@@ -84,7 +84,7 @@ void compare(benchmark::State& state, bool kuf) {
             return bench::runProcess(EBOOK_LIMIT, {kuf ? "kuf" : "kif", c, from, to, "1", kEncoding}, office::books()).exitCode == 0;
         });
     // The company's tax number (office.h) names the file.
-    const std::string name = std::to_string(4200000000000LL + company) + "_2203_" + (kuf ? "1" : "2") + "_01.csv";
+    const std::string name = std::to_string(200000000000LL + company) + "_2203_" + (kuf ? "1" : "2") + "_01.csv";
     if (withoutStamp(real / name) != withoutStamp(limit / name)) state.SkipWithError("the e-book and its limit wrote different files");
     if (memory) fs::remove_all(real.parent_path());
     setenv("TOLVERA_FOLDER", (office::books() / "Tolvera").c_str(), 1);
