@@ -17,6 +17,7 @@
 
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "ebooks/ebook_encoding.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera {
@@ -80,10 +81,10 @@ public:
     // the text file in blocks of up to its 5000 characters, each line with
     // its CR LF, since every append of the text file is a write to disk.
     bool add(const std::string& line);
-    // Copies the work file to `target`, whole or not at all; an existing
-    // file of that name is replaced. The work file is emptied (reset) once
-    // the copy holds its lines.
-    bool publish(const std::filesystem::path& target);
+    // Copies the work file to `target` in `encoding`, whole or not at all;
+    // an existing file of that name is replaced. The work file is emptied
+    // (reset) once the copy holds its lines.
+    bool publish(const std::filesystem::path& target, EbookEncoding encoding);
     // Leaves the work file empty for the next run; a failure only warns,
     // since every run empties it before its first line anyway.
     void reset();

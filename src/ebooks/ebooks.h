@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "ebooks/ebook_encoding.h"
 
 namespace tolvera {
 
@@ -42,6 +43,8 @@ struct EbookFileCalls {
 struct EbookParams {
     // L1:W1_BRD, the file number within the tax period: 0..99.
     int W1_BRD = 0;
+    // The submission file's character set (the work file stays Windows-1250).
+    EbookEncoding encoding = EbookEncoding::Utf8;
     // L1:W1_BRSSL after each invoice line: the window's growing counter.
     std::function<void(std::int32_t)> onLine;
     // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
@@ -72,6 +75,7 @@ struct EbookResult {
     std::filesystem::path file;    // the submission file; its would-be name when a later step failed
     std::int32_t W1_BRSSL = 0;     // invoice lines in the file
     std::string W1_VRI;            // run time, hh:mm:ss
+    EbookEncoding encoding = EbookEncoding::Utf8; // of the submission file
     // For the check of the written file (checkWrittenEbook): the header's
     // fields warned about, and one origin per invoice line in file order.
     std::uint32_t headerWarned = 0;

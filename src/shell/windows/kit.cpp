@@ -191,6 +191,12 @@ bool KitWindow::open(Done done) {
         sub_->installEventFilter(this);
         sub_->setWindowTitle(windowTitle());
         sub_->setWindowIcon(QApplication::windowIcon());
+        // The frame around the window is no stop of Tab: Tab past the last
+        // control goes round to the first, and back. A sub-window that once
+        // took the cursor by Tab repeats that move each time it is
+        // activated again, which would run the rule of a field nobody
+        // moved into.
+        sub_->setFocusPolicy(Qt::ClickFocus);
         if (!resizable()) sub_->setWindowFlags(sub_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         // Ctrl+F4 is the frame's key for the active window; the window
         // menu's own copy of it would make the key ambiguous.
