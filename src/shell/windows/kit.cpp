@@ -266,7 +266,7 @@ void whenStationEnds(const ThreadPtr& thread, QObject* context, std::function<vo
         bool fired = false;
         std::vector<KitWindow*> watched;
     };
-    auto watch = std::make_shared<Watch>(Watch{thread, context, std::move(ended)});
+    auto watch = std::make_shared<Watch>(Watch{thread, context, std::move(ended), false, {}});
     // Each window on the station, as it goes, hands on to the ones still open.
     auto check = std::make_shared<std::function<void()>>();
     *check = [watch, weak = std::weak_ptr<std::function<void()>>(check)] {
