@@ -18,7 +18,7 @@ int run(const std::vector<std::string>& args) {
     const ebooks::CheckReport r = ebooks::checkEbook(file);
     if (!r.read) {
         std::cerr << r.readError << "\n";
-        return 2;
+        return 1;
     }
     for (const auto& f : r.findings) std::cout << ebooks::describe(f) << "\n";
     std::cerr << (r.book ? r.book->name : "E-knjiga") << ", " << ebooks::lineCount(r.lines) << ", "
@@ -34,9 +34,8 @@ Register check({"check", "check FILE.csv",
                 "checks an e-KIF or e-KUF file (the kind from its header) as the tax\n"
                 "administration reads it: its structure, header, invoice lines and closing\n"
                 "line. Prints every finding on stdout, one a line, errors first, with its\n"
-                "line, field and value; a summary goes to stderr.\n"
-                "Exit code 0 when there is no error, 1 when there is one, 2 when the file\n"
-                "cannot be read.",
+                "line, field and value; a summary goes to stderr.\n" +
+                    exitCodes("the file holds no error", "it holds an error or cannot be read"),
                 run});
 
 } // namespace

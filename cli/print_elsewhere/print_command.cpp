@@ -28,7 +28,7 @@ int run(const std::vector<std::string>& args) {
     if (ec || !self.is_absolute()) {
         std::cerr << "tolvera-cli print: cannot find the folder of tolvera-cli: "
                   << (ec ? ec.message() : std::string("no absolute path")) << "\n";
-        return 2;
+        return 1;
     }
     const fs::path printer = self.parent_path() / "tolvera-cli-print";
     std::vector<std::string> all = {printer.string(), "print"};
@@ -39,10 +39,10 @@ int run(const std::vector<std::string>& args) {
     std::cout.flush();
     execv(printer.c_str(), argv.data()); // returns only when it could not start
     std::cerr << "tolvera-cli print: cannot start " << printer.string() << ": " << std::strerror(errno) << "\n";
-    return 2;
+    return 1;
 }
 
-Register print({"print", kPrintBookUsage, kPrintHelp, run});
+Register print({"print", kPrintBookUsage, printHelp(), run});
 
 } // namespace
 } // namespace tolvera::cli

@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/selection_args.h"
 #include "cli/vat_return_run.h"
+#include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "sheets/book_sheet.h"
 #include "sheets/ebook_sheet.h"
@@ -54,6 +55,7 @@ int book(BookPrintout b, const std::vector<std::string>& args) {
         s.firstOrdinal = static_cast<std::int32_t>(*n);
     }
     Station st(".");
+    if (!companyKnown("xlsx", st, G1.W1_PRE)) return 1;
     return done(sheets::writeBookSheet(st, b, s, outPath(opt["--out"])), opt["--out"]);
 }
 
@@ -62,6 +64,7 @@ int ebook(char kind, const std::vector<std::string>& args) {
     const auto p = ebookRun("xlsx", kEbookUsage, opt);
     if (!p || !xlsxName(kEbookUsage, opt["--out"])) return 2;
     Station st(".");
+    if (!companyKnown("xlsx", st, G1.W1_PRE)) return 1;
     return done(sheets::writeEbookSheet(st, kind, *p, outPath(opt["--out"])), opt["--out"]);
 }
 
@@ -112,8 +115,8 @@ Register xlsx({"xlsx", kBookUsage,
                "\n"
                "Amounts are numbers shown with two decimals, dates are dates, codes are\n"
                "numbers; the heading row stays in view. The file appears only when\n"
-               "complete. Prints the file's path and its rows. Exit code 0 when written,\n"
-               "1 when not, 2 on bad arguments.",
+               "complete. Prints the file's path and its rows.\n" +
+                   exitCodes("written", "not (the company is unknown, or the file cannot be written)"),
                run});
 
 } // namespace
