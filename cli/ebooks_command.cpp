@@ -18,11 +18,12 @@ namespace tolvera::cli {
 
 namespace {
 
-const char* const kArguments = " --company N --from DD.MM.YYYY --to DD.MM.YYYY --file NN";
+const char* const kArguments =
+    " --company N --from DD.MM.YYYY --to DD.MM.YYYY --file NN [--encoding utf-8|windows-1250]";
 
 int run(const std::string& name, const std::vector<std::string>& args,
         EbookResult (*writer)(Station&, const EbookParams&)) {
-    Options opt(args, {"--company", "--from", "--to", "--file"});
+    Options opt(args, {"--company", "--from", "--to", "--file"}, {"--encoding"});
     const std::optional<EbookParams> p = ebookRun(name, name + kArguments, opt);
     if (!p) return 2;
     Station st(".");
@@ -40,6 +41,9 @@ const char* const kHelp =
     "writes the %s of company N\n"
     "for the period (both days included) into the e-book folder\n"
     "(TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file number NN is 0..99.\n"
+    "The file's text is UTF-8, as the tax administration's portal takes it;\n"
+    "--encoding windows-1250 writes the old form. Without --encoding, the\n"
+    "choice of the e-books window (Tolvera1.INI, [TolveraExport] Kodiranje).\n"
     "Prints the file's path; warnings go to stderr, followed by the findings\n"
     "of the check of the written file (see check).\n";
 

@@ -4,7 +4,9 @@
 
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
+#include "ebooks/ebook_settings.h"
 #include "processing/period.h"
+#include "shell/settings_file.h"
 
 namespace tolvera::cli {
 
@@ -49,6 +51,19 @@ std::optional<EbookParams> ebookRun(const std::string& name, const std::string& 
     }
     EbookParams p;
     p.W1_BRD = static_cast<int>(*file);
+    // The data folder's setting, unless the command names one.
+    if (opt.has("--encoding")) {
+        const auto e = parseEncoding(opt["--encoding"]);
+        if (!e) {
+            badArguments(name, usage, "encoding \"" + opt["--encoding"] + "\" must be utf-8 or windows-1250");
+            return std::nullopt;
+        }
+        p.encoding = *e;
+    } else {
+        std::string warning;
+        p.encoding = savedEncoding(SettingsFile(), &warning);
+        if (!warning.empty()) std::cerr << warning << "\n";
+    }
     return p;
 }
 

@@ -60,9 +60,10 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
             warnings.record("JCI i njen datum mora biti unešen: ", ki.KI_RED,
                             fieldBit(kDocumentNumber) | fieldBit(kDocumentDate));
         if (!declaration && !ki.KI_JCI.empty()) warnings.record("Tip fakture nije korektan: ", ki.KI_RED, 0);
-        const std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        const bool numberSemicolon = commaForSeparator(number);
         const Date dated = declaration ? ki.KI_DJC : ki.KI_DAD;
-        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, dated, partner ? partner->faults : 0);
+        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, numberSemicolon, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[11] = {ki.KI_IZN, ki.KI_IZP, ki.KI_IZI, ki.KI_OSP, ki.KI_OSN, ki.KI_IPO,

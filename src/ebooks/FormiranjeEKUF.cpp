@@ -63,9 +63,10 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
             return;
         }
         if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
-        const std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        const bool numberSemicolon = commaForSeparator(number);
         const Date dated = declaration ? ku.KU_DJC : ku.KU_DAD;
-        warnings.line(ku.KU_RED, ku.KU_TPF, declaration, number, dated, partner ? partner->faults : 0);
+        warnings.line(ku.KU_RED, ku.KU_TPF, declaration, number, numberSemicolon, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[9] = {ku.KU_INP, ku.KU_IZN, ku.KU_IZP, ku.KU_IUP, ku.KU_UPO,

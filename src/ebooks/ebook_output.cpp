@@ -23,10 +23,16 @@ std::string systemError(const std::error_code& ec) { return ec.message() + " (" 
 
 constexpr std::size_t kFieldWidth = 5000;
 
+// A symbolic link, or a file with another name elsewhere (a hard link):
+// writing to it would change a file outside the e-book folder.
 bool isLink(const fs::path& p) {
     std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(p, ec));
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (fs::is_symlink(st)) return true;
+    return fs::is_regular_file(st) && fs::hard_link_count(p, ec) > 1 && !ec;
 }
+
+const char* const kLink = " je veza na drugi file (simbolička ili čvrsta); ";
 
 bool nameTaken(const fs::path& p) {
     std::error_code ec;
@@ -83,8 +89,11 @@ void OpenFiles::open(FileInstance& f) {
     opened_.push_back(&f);
 }
 
-EbookOutput::EbookOutput(FileInstance& work, Str<5000>& field, std::string book)
-    : work_(work), field_(field), book_(std::move(book)) {}
+EbookOutput::EbookOutput(FileInstance& work, Str<5000>& field, std::string book, EbookFileCalls calls)
+    : work_(work), field_(field), book_(std::move(book)), calls_(std::move(calls)) {
+    if (!calls_.sync) calls_.sync = platform::syncFile;
+    if (!calls_.rename) calls_.rename = platform::replaceFile;
+}
 
 EbookOutput::~EbookOutput() {
     if (dirty_) work_.truncate();
@@ -95,7 +104,7 @@ void EbookOutput::fail(const std::string& detail) const { errors().notify(book_ 
 bool EbookOutput::takeTurn(std::chrono::milliseconds wait) {
     const std::string work = pathText(workPath_);
     if (isLink(workPath_)) {
-        fail("Radni file " + work + " je simbolička veza; kroz nju se ne piše.");
+        fail("Radni file " + work + kLink + "kroz nju se ne piše.");
         return false;
     }
     std::error_code ec;
@@ -162,7 +171,7 @@ bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
 
 bool EbookOutput::checkTarget(const fs::path& target) const {
     if (isLink(target)) {
-        fail("File " + pathText(target) + " je simbolička veza; program ga ne zamjenjuje.");
+        fail("File " + pathText(target) + kLink + "program ga ne zamjenjuje.");
         return false;
     }
     std::error_code ec;
@@ -199,8 +208,9 @@ bool EbookOutput::flush() {
     return true;
 }
 
-bool EbookOutput::publish(const fs::path& target) {
+bool EbookOutput::publish(const fs::path& target, EbookEncoding encoding) {
     if (!flush() || !checkTarget(target)) return false;
+    if (calls_.beforeCopy) calls_.beforeCopy(workPath_);
     std::error_code ec;
     platform::FileHandle in = platform::openFile(workPath_, platform::Open::Read, ec);
     if (!in) {
@@ -229,11 +239,20 @@ bool EbookOutput::publish(const fs::path& target) {
 
     StreamSum copied;
     std::vector<char> buf(1 << 16);
+    std::string text; // the block in UTF-8: each Windows-1250 byte is a character of its own
     for (;;) {
         std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
         if (n > 0) {
             copied.add(buf.data(), n);
-            if (std::fwrite(buf.data(), 1, n, out.get()) != n)
+            const char* bytes = buf.data();
+            std::size_t size = n;
+            if (encoding == EbookEncoding::Utf8) {
+                text.clear();
+                appendUtf8(text, std::string_view(buf.data(), n));
+                bytes = text.data();
+                size = text.size();
+            }
+            if (std::fwrite(bytes, 1, size, out.get()) != size)
                 return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + errnoText() + ".");
         }
         if (n < buf.size()) {
@@ -250,13 +269,13 @@ bool EbookOutput::publish(const fs::path& target) {
     // The lines are in the copy: the work file is emptied now, so that the
     // copy's sync makes both changes lasting at once.
     reset();
-    if (!platform::syncFile(out.get(), ec))
+    if (!calls_.sync(out.get(), ec))
         return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
     if (std::fclose(out.release()) != 0) {
         std::string err = errnoText();
         return abandon("File " + pathText(tmp) + " se ne može zatvoriti. Greška: " + err + ".");
     }
-    if (!platform::replaceFile(tmp, target, ec))
+    if (!calls_.rename(tmp, target, ec))
         return abandon("File " + pathText(tmp) + " se ne može preimenovati u " + pathText(target) + ". Greška: " +
                        systemError(ec) + ".");
     return true;

@@ -17,6 +17,8 @@
 
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "ebooks/ebook_encoding.h"
+#include "ebooks/ebooks.h"
 
 namespace tolvera {
 class FileInstance;
@@ -57,8 +59,8 @@ private:
 class EbookOutput {
 public:
     // `book` names the book in messages ("E-KIF"); `field` is the work
-    // file's single field.
-    EbookOutput(FileInstance& work, Str<5000>& field, std::string book);
+    // file's single field; `calls` replace the system's where set.
+    EbookOutput(FileInstance& work, Str<5000>& field, std::string book, EbookFileCalls calls = {});
     // A run that stopped halfway leaves no half book in the work file.
     ~EbookOutput();
     EbookOutput(const EbookOutput&) = delete;
@@ -79,10 +81,10 @@ public:
     // the text file in blocks of up to its 5000 characters, each line with
     // its CR LF, since every append of the text file is a write to disk.
     bool add(const std::string& line);
-    // Copies the work file to `target`, whole or not at all; an existing
-    // file of that name is replaced. The work file is emptied (reset) once
-    // the copy holds its lines.
-    bool publish(const std::filesystem::path& target);
+    // Copies the work file to `target` in `encoding`, whole or not at all;
+    // an existing file of that name is replaced. The work file is emptied
+    // (reset) once the copy holds its lines.
+    bool publish(const std::filesystem::path& target, EbookEncoding encoding);
     // Leaves the work file empty for the next run; a failure only warns,
     // since every run empties it before its first line anyway.
     void reset();
@@ -94,6 +96,7 @@ private:
     FileInstance& work_;
     Str<5000>& field_;
     std::string book_;
+    EbookFileCalls calls_;
     std::filesystem::path folder_, workPath_;
     OpenFiles open_;
     bool dirty_ = false; // the work file holds lines of this run

@@ -104,6 +104,12 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
                         std::to_string(p.W1_BRD) + ".");
         return false;
     }
+    // YYMM cannot tell one century from another: 0101 would be January 2001's name.
+    if (!r.from.isNull() && (r.from.year() < 2000 || r.from.year() > 2099)) {
+        errors().notify(book + " nije kreiran. Period mora biti od 2000. do 2099. godine (ime file-a i zaglavlje "
+                        "imaju samo GGMM), a ne " + std::to_string(r.from.year()) + ".");
+        return false;
+    }
     r.period = periodText(r.from);
 
     st.PPO.clear();
@@ -128,13 +134,16 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
     r.now = p.clock ? p.clock() : localDateTime();
     r.time = timeText(r.now.hour, r.now.minute, r.now.second);
     out.W1_VRI = r.time;
+    out.encoding = p.encoding;
     if (p.onTime) p.onTime(r.time);
     return true;
 }
 
 Line headerLine(const RunStart& r, char kind, int fileNumber) {
     Line l("1");
-    l << trimmed(std::string_view(r.taxNumber).substr(0, 12)) << r.period << std::string(1, kind) << twoDigits(fileNumber)
+    std::string tax = trimmed(std::string_view(r.taxNumber).substr(0, 12));
+    commaForSeparator(tax); // no 12 digits then: warned about
+    l << tax << r.period << std::string(1, kind) << twoDigits(fileNumber)
       << dateForm(r.now.date) << r.time;
     return l;
 }
@@ -146,7 +155,7 @@ std::filesystem::path submissionPath(const std::filesystem::path& folder, const 
 
 EbookFileSink::EbookFileSink(FileInstance& work, Str<5000>& field, std::string book, char kind, const EbookParams& p,
                              EbookResult& result)
-    : out_(work, field, std::move(book)), kind_(kind), p_(p), result_(result) {}
+    : out_(work, field, std::move(book), p.fileCalls), kind_(kind), p_(p), result_(result) {}
 
 bool EbookFileSink::begin(const RunStart& run) {
     if (!out_.prepare(p_.turnWait)) return false;
@@ -160,7 +169,7 @@ bool EbookFileSink::add(const Line& line, LineKind) { return out_.add(line.str()
 void EbookFileSink::broken(const std::string& reason) { out_.fail(reason); }
 
 void EbookFileSink::end() {
-    if (!out_.publish(result_.file)) return;
+    if (!out_.publish(result_.file, p_.encoding)) return;
     result_.written = true;
     out_.reset();
     errors().notify(kEbookDone);

@@ -94,7 +94,7 @@ void finishRun(LineSink& sink, bool readFailed, const char* bookFile, std::span<
 // run: a book names the same partners over and over.
 struct Partner {
     std::string name, seat, tax, id;
-    std::uint8_t faults = 0; // PartnerFault bits (ebook_warnings.h)
+    std::uint16_t faults = 0; // PartnerFault bits (ebook_warnings.h)
 };
 class Partners {
 public:

@@ -8,7 +8,7 @@ WrittenCheck checkWrittenEbook(const EbookResult& result) {
     WrittenCheck w;
     if (!result.written) return w;
     w.ran = true;
-    w.report = checkEbook(result.file);
+    w.report = checkEbook(result.file, result.encoding);
     const std::string name = pathText(result.file.filename());
     if (!w.report.read) {
         w.errors = w.programFault = true;

@@ -10,12 +10,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/date.h"
+#include "ebooks/ebook_encoding.h"
 
 namespace tolvera {
 
@@ -24,12 +27,24 @@ class Station;
 // The moment a run takes for its header: today's date and the time of day.
 using EbookClock = DateTime;
 
+// The file calls that make the submission lasting, each empty one being
+// the system's own (platform::syncFile, platform::replaceFile): a test puts
+// its own in to see their order, to make one fail, or to change the work
+// file after its last line and before it is copied.
+struct EbookFileCalls {
+    std::function<void(const std::filesystem::path& work)> beforeCopy;
+    std::function<bool(std::FILE*, std::error_code&)> sync;
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code&)> rename;
+};
+
 // What the electronic books window hands a writer besides the selection.
 // The callbacks run on the writer's thread (a worker, when the window runs
 // the writer on one).
 struct EbookParams {
     // L1:W1_BRD, the file number within the tax period: 0..99.
     int W1_BRD = 0;
+    // The submission file's character set (the work file stays Windows-1250).
+    EbookEncoding encoding = EbookEncoding::Utf8;
     // L1:W1_BRSSL after each invoice line: the window's growing counter.
     std::function<void(std::int32_t)> onLine;
     // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
@@ -45,6 +60,7 @@ struct EbookParams {
     // Set by another thread to end the run before its next invoice line
     // (the window closes, the program ends): no file is written then.
     const std::atomic<bool>* stop = nullptr;
+    EbookFileCalls fileCalls;
 };
 
 // The record behind an invoice line and the fields of the line the writer
@@ -59,6 +75,7 @@ struct EbookResult {
     std::filesystem::path file;    // the submission file; its would-be name when a later step failed
     std::int32_t W1_BRSSL = 0;     // invoice lines in the file
     std::string W1_VRI;            // run time, hh:mm:ss
+    EbookEncoding encoding = EbookEncoding::Utf8; // of the submission file
     // For the check of the written file (checkWrittenEbook): the header's
     // fields warned about, and one origin per invoice line in file order.
     std::uint32_t headerWarned = 0;

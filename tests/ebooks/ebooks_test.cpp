@@ -4,7 +4,10 @@
 #include "vat/vat_return.h"
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
+
+#include "base/platform/files.h"
 
 namespace tolvera::test {
 namespace {
@@ -13,72 +16,91 @@ namespace fs = std::filesystem;
 
 const std::string kDone = "Posao je korektno obavljen - kreiran je file";
 
+const EbookEncoding kEncodings[] = {EbookEncoding::Utf8, EbookEncoding::Windows1250};
+
 TEST_F(EbookTest, KifOfAMonthInDateOrderWithItsChecks) {
     seedKifMarch();
     select(7, "01.03.2012", "31.03.2012");
-    std::vector<std::int32_t> counter;
-    std::string time;
-    auto p = params(1);
-    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
-    p.onTime = [&](const std::string& t) { time = t; };
+    for (EbookEncoding e : kEncodings) {
+        SCOPED_TRACE(encodingName(e));
+        msgs.sink.clear();
+        std::vector<std::int32_t> counter;
+        std::string time;
+        auto p = params(1, e);
+        p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+        p.onTime = [&](const std::string& t) { time = t; };
 
-    EbookResult r = FormiranjeEKIF(*st, p);
+        EbookResult r = FormiranjeEKIF(*st, p);
 
-    ASSERT_TRUE(r.written);
-    // The tax number whole in the name, cut to 12 in the header.
-    EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
-    EXPECT_EQ(readBytes(r.file), golden("kif_march.csv"));
-    // Beside the writer's two checks: what keeps a line from passing the
-    // check of the file (the buyer "Đurić; sin" has no numbers, and its ';'
-    // splits the name in two).
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a",
-                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a",
-                           "Tip fakture nije korektan: 6 Redni broj KIF-a",
-                           "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a",
-                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a",
-                           "Kupac nije pronađen: 7 Redni broj KIF-a",
-                           "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
-                           kDone,
-                       }));
-    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(r.W1_BRSSL, 7);
-    EXPECT_EQ(time, "09:05:07");
-    EXPECT_EQ(r.W1_VRI, "09:05:07");
-    // The work file is left empty, and nothing else is left behind.
-    EXPECT_EQ(readBytes(st->KIFN.path()), "");
-    auto names = folderEntries();
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0);
-    EXPECT_TRUE(fs::exists(folder / "Bris_in.txt"));
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.encoding, e);
+        // The tax number whole in the name, cut to 12 in the header.
+        EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
+        EXPECT_EQ(readBytes(r.file), golden("kif_march.csv", e));
+        // Beside the writer's two checks: what keeps a line from passing the
+        // check of the file (a company number of 13 digits, the buyer
+        // "Đurić; sin" without numbers), and the ';' written as ','.
+        EXPECT_EQ(shown(), (std::vector<std::string>{
+                               "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra "
+                               "preduzeća",
+                               "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a",
+                               "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 5 Redni broj "
+                               "KIF-a",
+                               "Tip fakture nije korektan: 6 Redni broj KIF-a",
+                               "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a",
+                               "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 6 Redni broj "
+                               "KIF-a",
+                               "Kupac nije pronađen: 7 Redni broj KIF-a",
+                               "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
+                               kDone,
+                           }));
+        EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(r.W1_BRSSL, 7);
+        EXPECT_EQ(time, "09:05:07");
+        EXPECT_EQ(r.W1_VRI, "09:05:07");
+        // The work file is left empty, and nothing else is left behind.
+        EXPECT_EQ(readBytes(st->KIFN.path()), "");
+        auto names = folderEntries();
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }),
+                  0);
+        EXPECT_TRUE(fs::exists(folder / "Bris_in.txt"));
+    }
 }
 
 TEST_F(EbookTest, KufOfAMonthByReceiptDateInSequenceOrder) {
     seedKufMarch();
     select(7, "01.03.2012", "31.03.2012");
-    std::vector<std::int32_t> counter;
-    auto p = params(1);
-    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+    for (EbookEncoding e : kEncodings) {
+        SCOPED_TRACE(encodingName(e));
+        msgs.sink.clear();
+        std::vector<std::int32_t> counter;
+        auto p = params(1, e);
+        p.onLine = [&](std::int32_t n) { counter.push_back(n); };
 
-    EbookResult r = FormiranjeEKUF(*st, p);
+        EbookResult r = FormiranjeEKUF(*st, p);
 
-    ASSERT_TRUE(r.written);
-    EXPECT_EQ(r.file, folder / "4400123456789_1203_1_01.csv");
-    // Received in March though dated in February: in; dated in March but
-    // received in April: out; an amount wider than 12 characters and a
-    // total beyond 11 digits written whole.
-    EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv"));
-    // A declaration with its number but without its date is written, with
-    // a warning: the tax administration refuses it.
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Datum JCI mora biti unešen: 4 Redni broj KUF-a",
-                           "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a",
-                           "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a",
-                           "Tip fakture nije korektan: 5 Redni broj KUF-a",
-                           "Dobavljač nije pronađen: 5 Redni broj KUF-a",
-                           kDone,
-                       }));
-    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(readBytes(st->KUFN.path()), "");
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.file, folder / "4400123456789_1203_1_01.csv");
+        // Received in March though dated in February: in; dated in March but
+        // received in April: out; an amount wider than 12 characters and a
+        // total beyond 11 digits written whole.
+        EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv", e));
+        // A declaration with its number but without its date is written, with
+        // a warning: the tax administration refuses it.
+        EXPECT_EQ(shown(), (std::vector<std::string>{
+                               "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra "
+                               "preduzeća",
+                               "Datum JCI mora biti unešen: 4 Redni broj KUF-a",
+                               "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a",
+                               "Znak ; u nazivu dobavljača zapisan je kao zarez (portal ne prima ; u podatku): 4 Redni "
+                               "broj KUF-a",
+                               "Tip fakture nije korektan: 5 Redni broj KUF-a",
+                               "Dobavljač nije pronađen: 5 Redni broj KUF-a",
+                               kDone,
+                           }));
+        EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4}));
+        EXPECT_EQ(readBytes(st->KUFN.path()), "");
+    }
 }
 
 TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
@@ -95,13 +117,14 @@ TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
     G1.W1_DATOD = Date{};
     G1.W1_DATDO = Day("31.03.2012");
 
-    EbookResult r = FormiranjeEKUF(*st, params(1));
+    EbookResult r = FormiranjeEKUF(*st, params(1, EbookEncoding::Windows1250));
 
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.file, folder / "4400_0000_1_01.csv");
-    EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv"));
+    EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv", EbookEncoding::Windows1250));
     EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Poreski broj preduzeća mora imati 12 cifara: 9 Šifra preduzeća",
+                           "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 9 Šifra "
+                           "preduzeća",
                            "Početni datum perioda nije unešen, pa je period u file-u 0000",
                            "JCI i njen datum mora biti unešen: 2 Redni broj KUF-a",
                            "Datum prijema fakture mora biti unešen: 2 Redni broj KUF-a",
@@ -151,14 +174,19 @@ TEST_F(EbookTest, EmptyPeriodGivesTwoLines) {
     seedKufMarch();
     select(7, "01.05.2012", "31.05.2012");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.book);
-        msgs.sink.clear();
-        EbookResult r = c.writer(*st, params(0));
-        ASSERT_TRUE(r.written);
-        EXPECT_EQ(r.file, folder / c.name);
-        EXPECT_EQ(readBytes(r.file), golden(c.golden));
-        EXPECT_EQ(r.W1_BRSSL, 0);
-        EXPECT_EQ(shown(), std::vector<std::string>{kDone});
+        for (EbookEncoding e : kEncodings) {
+            SCOPED_TRACE(std::string(c.book) + " " + encodingName(e));
+            msgs.sink.clear();
+            EbookResult r = c.writer(*st, params(0, e));
+            ASSERT_TRUE(r.written);
+            EXPECT_EQ(r.file, folder / c.name);
+            EXPECT_EQ(readBytes(r.file), golden(c.golden, e));
+            EXPECT_EQ(r.W1_BRSSL, 0);
+            EXPECT_EQ(shown(), (std::vector<std::string>{
+                                   "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 "
+                                   "Šifra preduzeća",
+                                   kDone}));
+        }
     }
 }
 
@@ -283,6 +311,126 @@ TEST_F(EbookTest, FailedStepIsReportedAndLeavesNoHalfFile) {
         }
         EXPECT_FALSE(fs::is_regular_file(folder / "4400123456789_1203_2_01.csv.tmp"));
         EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    }
+}
+
+// The work file changed after the run's last line and before its copy (by
+// another program, by hand, by the disk): the copy must hold exactly the
+// lines written, byte for byte, not only as many bytes.
+TEST_F(EbookTest, WorkFileChangedBeforeItsCopyGivesNoSubmission) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& work);
+    };
+    const Case cases[] = {
+        {"one byte changed in place",
+         [](const fs::path& w) {
+             const auto size = fs::file_size(w);
+             std::fstream f(w, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekg(static_cast<std::streamoff>(size / 2));
+             const char c = static_cast<char>(f.get());
+             f.seekp(static_cast<std::streamoff>(size / 2));
+             f.put(c == '7' ? '8' : '7');
+             f.close();
+             ASSERT_EQ(fs::file_size(w), size);
+         }},
+        {"a line added", [](const fs::path& w) { std::ofstream(w, std::ios::binary | std::ios::app) << "2;x\r\n"; }},
+        {"the end cut off", [](const fs::path& w) { fs::resize_file(w, fs::file_size(w) - 4); }},
+    };
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    const fs::path target = folder / "4400123456789_1203_2_01.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        writeBytes(target, "stari file\r\n");
+        msgs.sink.clear();
+        auto p = params(1);
+        std::string seen;
+        p.fileCalls.beforeCopy = [&](const fs::path& work) {
+            seen = readBytes(work);
+            c.change(work);
+        };
+
+        EbookResult r = FormiranjeEKIF(*st, p);
+
+        EXPECT_EQ(seen, golden("kif_march.csv", EbookEncoding::Windows1250))
+            << "the work file holds the run's lines (Windows-1250) before the change";
+        EXPECT_FALSE(r.written);
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
+        EXPECT_TRUE(texts.back().starts_with("E-KIF nije kreiran. Radni file ")) << texts.back();
+        EXPECT_TRUE(texts.back().ends_with(" ne sadrži tačno redove upisane u ovom poslu.")) << texts.back();
+        EXPECT_EQ(readBytes(target), "stari file\r\n");
+        EXPECT_FALSE(fs::exists(folder / "4400123456789_1203_2_01.csv.tmp"));
+        EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    }
+}
+
+// The copy reaches the disk whole before it takes the submission's name,
+// so that after a power cut the name holds the old file or the new one,
+// never a part of it; a sync or a rename that fails leaves the old one.
+TEST_F(EbookTest, CopyIsSyncedWholeBeforeItIsRenamed) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    const fs::path target = folder / "4400123456789_1203_2_01.csv", tmp = folder / "4400123456789_1203_2_01.csv.tmp";
+    const std::string want = golden("kif_march.csv");
+    struct Case {
+        const char* what;
+        bool syncFails, renameFails;
+        std::vector<std::string> steps;
+    };
+    const std::string synced = "sync " + std::to_string(want.size());
+    const Case cases[] = {
+        {"both succeed", false, false, {synced, "rename"}},
+        {"the sync fails", true, false, {"sync failed"}},
+        {"the rename fails", false, true, {synced, "rename failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        writeBytes(target, "stari file\r\n");
+        msgs.sink.clear();
+        std::vector<std::string> steps;
+        auto p = params(1);
+        p.fileCalls.sync = [&](std::FILE* f, std::error_code& ec) {
+            if (c.syncFails) {
+                ec = std::make_error_code(std::errc::io_error);
+                steps.push_back("sync failed");
+                return false;
+            }
+            const bool ok = platform::syncFile(f, ec);
+            steps.push_back("sync " + std::to_string(readBytes(tmp) == want ? want.size() : 0));
+            return ok;
+        };
+        p.fileCalls.rename = [&](const fs::path& from, const fs::path& to, std::error_code& ec) {
+            EXPECT_EQ(from, tmp);
+            EXPECT_EQ(to, target);
+            if (c.renameFails) {
+                ec = std::make_error_code(std::errc::permission_denied);
+                steps.push_back("rename failed");
+                return false;
+            }
+            steps.push_back("rename");
+            return platform::replaceFile(from, to, ec);
+        };
+
+        EbookResult r = FormiranjeEKIF(*st, p);
+
+        EXPECT_EQ(steps, c.steps);
+        const bool ok = !c.syncFails && !c.renameFails;
+        EXPECT_EQ(r.written, ok);
+        EXPECT_EQ(readBytes(target), ok ? want : "stari file\r\n");
+        EXPECT_FALSE(fs::exists(tmp));
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        if (ok) {
+            EXPECT_EQ(texts.back(), kDone);
+        } else {
+            EXPECT_TRUE(texts.back().starts_with("E-KIF nije kreiran. File ")) << texts.back();
+            EXPECT_NE(texts.back().find("Greška: "), std::string::npos) << texts.back();
+        }
     }
 }
 

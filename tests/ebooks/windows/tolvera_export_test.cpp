@@ -176,6 +176,10 @@ TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
     for (QAbstractButton* b : w->kinds()->buttons()) kinds << b->text();
     EXPECT_EQ(kinds, QStringList({"KUF", "KIF"}));
     EXPECT_EQ(w->kinds()->checkedId(), -1); // none chosen
+    QStringList encodings;
+    for (QAbstractButton* b : w->encodings()->buttons()) encodings << b->text();
+    EXPECT_EQ(encodings, QStringList({"UTF-8", "Windows-1250"}));
+    EXPECT_EQ(w->encodings()->checkedId(), 1); // what the portal takes
     EXPECT_EQ(w->focusWidget(), w->companyEntry());
     // The menu item starts it.
     QAction* item = frame->findChild<QAction*>("TolveraExport");
@@ -257,6 +261,38 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     const std::string byCli = readBytes(other.path() / "200000000001_1203_2_01.csv");
     EXPECT_EQ(withoutHeaderTime(byWindow), withoutHeaderTime(byCli));
     EXPECT_NE(byWindow.find("\r\n3;"), std::string::npos);
+}
+
+// The old form chosen: the file in Windows-1250, the choice kept in the
+// settings file for the next run and for tolvera-cli.
+TEST_F(ExportWindow, TheChosenEncodingIsWrittenAndKept) {
+    addKifMonth(3);
+    setTaxNumber(1, "200000000001");
+    auto& p = data().PKO;
+    p.open();
+    p.clear();
+    p.U3_SPA = 10;
+    ASSERT_TRUE(p.fetch(PKOMIT::KeyU3_SPA));
+    p.U3_NPA = std::string_view("\xC8" "elik"); // Čelik
+    ASSERT_TRUE(p.update());
+    p.close();
+    const auto file = folder / "200000000001_1203_2_01.csv";
+    for (int id : {2, 1}) {
+        SCOPED_TRACE(id);
+        auto* w = open();
+        EXPECT_EQ(w->encodings()->checkedId(), id == 2 ? 1 : 2); // as the run before left it
+        choose(w, "1", "01.03.2012", "31.03.2012");
+        w->fileNumberEntry()->setText("1");
+        w->encodings()->button(id)->click();
+        w->okButton()->click();
+        waitEnded(w);
+        ASSERT_TRUE(ended(w));
+        const std::string bytes = readBytes(file);
+        EXPECT_NE(bytes.find(id == 2 ? "\xC8" "elik" : "\xC4\x8C" "elik"), std::string::npos) << bytes;
+        EXPECT_EQ(readBytes(dir.path() / "Tolvera1.INI").find(id == 2 ? "Kodiranje=Windows-1250" : "Kodiranje=UTF-8") !=
+                      std::string::npos,
+                  true);
+    }
 }
 
 TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
