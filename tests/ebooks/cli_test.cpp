@@ -304,7 +304,8 @@ TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
 // A value that another program wrote into a file and that its field can't
 // hold, in each kind of field of the books and in the records they look up:
 // every output that reads it says so and exits 1, none runs forever or
-// publishes a file.
+// publishes a file. (The VAT return reads of a book only the fields it sums
+// and those it selects by.)
 TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
     struct Case {
         const char* label;
@@ -318,12 +319,14 @@ TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
                       pdv = "pdv" + period + " --office 1";
     const Case cases[] = {
         {"KUFPED", "KU_RED = 2147483648", "KU_RED = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf}},
+        {"KUFPED", "KU_VRS = 'x'", "KU_RED = 4", "KU:KU_VRS", {"export KUFPED", pdv}},
         {"KUFPED", "KU_DAP = -1", "KU_RED = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
         {"KUFPED", "KU_INP = 10000000000000", "KU_RED = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf}},
         {"KIFPED", "KI_RED = 1.5", "KI_RED = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
-        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif, pdv}},
+        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif}},
+        {"KIFPED", "KI_IDB = 'abc'", "KI_RED = 2", "KI:KI_IDB", {"export KIFPED", ekif, pdv}},
         {"PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
         {"PPODAC", "U1_POB = '" + std::string(40, '4') + "'", "U1_PRE = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
     };
