@@ -93,31 +93,41 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
 namespace {
 class AcceptFilter : public QObject {
 public:
-    AcceptFilter(QLineEdit* e, std::function<void()> f) : QObject(e), entry_(e), f_(std::move(f)) {}
-    void fire() {
-        if (!entry_->isModified()) return;
+    AcceptFilter(QLineEdit* e, std::function<bool()> f) : QObject(e), entry_(e), f_(std::move(f)) {}
+    // Whether the key that accepted the entry goes on.
+    bool fire() {
+        if (!entry_->isModified()) return true;
         entry_->setModified(false);
-        f_();
+        return f_();
     }
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(ev)->key();
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) return !fire();
         }
         return false;
     }
 
 private:
     QLineEdit* entry_;
-    std::function<void()> f_;
+    std::function<bool()> f_;
 };
-} // namespace
 
-void onAccepted(QLineEdit* entry, std::function<void()> accepted) {
+void watchAccept(QLineEdit* entry, std::function<bool()> accepted) {
     auto* f = new AcceptFilter(entry, std::move(accepted));
     entry->installEventFilter(f);
     QObject::connect(entry, &QLineEdit::editingFinished, f, [f] { f->fire(); });
 }
+} // namespace
+
+void onAccepted(QLineEdit* entry, std::function<void()> accepted) {
+    watchAccept(entry, [accepted = std::move(accepted)] {
+        accepted();
+        return true;
+    });
+}
+
+void onAcceptedOrHeld(QLineEdit* entry, std::function<bool()> accepted) { watchAccept(entry, std::move(accepted)); }
 
 void registerProcedure(const std::string& name, Starter start) { procedures()[name] = std::move(start); }
 const Starter* findProcedure(const std::string& name) {

@@ -66,6 +66,10 @@ QString qs(const std::string& utf8);
 // Calls `accepted` when the user accepts a changed entry: Enter (which the
 // navigator turns into Tab), Tab, Shift+Tab or leaving it otherwise.
 void onAccepted(QLineEdit* entry, std::function<void()> accepted);
+// The same, where `accepted` may hold the cursor in the entry: false, and
+// the key that accepted it goes no further (the cursor leaving otherwise,
+// by the mouse, is not held).
+void onAcceptedOrHeld(QLineEdit* entry, std::function<bool()> accepted);
 // Puts the cursor into the first control of `container` in tab order;
 // false when it has none that can take it.
 bool focusFirst(QWidget* container);

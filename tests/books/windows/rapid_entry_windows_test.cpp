@@ -5,6 +5,7 @@
 // that shows what was booked.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "books/windows/rapid_entry_fixture.h"
@@ -398,6 +399,120 @@ TEST_F(RapidEntryWindows, AnUnknownCodeOpensItsListAndAPickComesBackWithItsName)
     EXPECT_EQ(w->nameDisplay("KI_KUP")->text(), "Bez opcija");
     EXPECT_EQ(at(w), "KI_KUP");
     EXPECT_TRUE(w->typedSinceSave());
+}
+
+// An unknown code accepted with Enter holds the cursor until its list
+// returns: the next field's rule runs on the code picked, never on the one
+// no record has (the supplier's VAT options, the company's numbering).
+TEST_F(RapidEntryWindows, AnUnknownCodeHoldsTheCursorUntilItsListReturns) {
+    addOptions(1, 1, 1);
+    struct Case {
+        const char* window;
+        const char* field;
+        const char* list;
+        const char* picked; // the code the list comes back with
+        const char* next;   // where Enter goes with it
+    };
+    const Case cases[] = {
+        {"KU", "KU_DOB", "BrowsePKOMIT", "10", "KU_INP"},
+        {"KU", "KU_PRE", "BrowsePPODAC", "1", "KU_RAJ"},
+        {"KI", "KI_PRE", "BrowsePPODAC", "1", "KI_RAJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        G1.reset();
+        RapidEntryWindow* w = nullptr;
+        if (c.window == std::string("KI")) w = startFrom<BrowseKIFPED, UnosKIFPED>();
+        else w = startFrom<BrowseKUFPED, UnosKUFPED>();
+        ASSERT_NE(w, nullptr);
+        if (c.field == std::string("KU_DOB")) w->enterField(c.field);
+        const std::string sequence = std::string(c.window) + "_RED";
+        const QString number = text(w, sequence.c_str());
+        sink.sink.clear();
+        ASSERT_EQ(at(w), c.field);
+        // Cancelled, the list leaves the cursor in the code; picked from, too.
+        for (bool pick : {false, true}) {
+            w->entry(c.field)->selectAll();
+            typeEnter(w, "99");
+            auto* list = dynamic_cast<kit::BrowseWindow*>(w->activeChild());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->procedure(), c.list);
+            EXPECT_TRUE(texts().empty()) << texts().front();
+            EXPECT_EQ(G1.W1_PRE.load(), 0);
+            EXPECT_EQ(text(w, sequence.c_str()), number);
+            if (pick) {
+                if (c.field == std::string("KU_DOB")) key(list, Qt::Key_Home);
+                list->pick();
+            } else {
+                key(list, Qt::Key_Escape);
+            }
+            settle();
+            ASSERT_TRUE(ended(list));
+            EXPECT_EQ(at(w), c.field);
+            EXPECT_TRUE(texts().empty()) << texts().front();
+        }
+        EXPECT_EQ(text(w, c.field), c.picked);
+        key(w, Qt::Key_Return);
+        EXPECT_EQ(at(w), c.next);
+        EXPECT_TRUE(texts().empty()) << texts().front();
+        if (c.next != std::string("KU_INP")) {
+            EXPECT_EQ(G1.W1_PRE.load(), 1);
+            EXPECT_EQ(text(w, sequence.c_str()), "1"); // numbered for the company picked
+        }
+        w->frameWidget()->close();
+        settle();
+        browse->frameWidget()->close();
+        settle();
+    }
+}
+
+// Counts the caret's blinks of an entry: the timer events of its line
+// control, which runs the caret while the entry has the cursor.
+class Blinks : public QObject {
+public:
+    explicit Blinks(QLineEdit* e) {
+        for (QObject* c : e->children())
+            if (QByteArray(c->metaObject()->className()) == "QWidgetLineControl") c->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A rule that sends the cursor on from the field just entered leaves no
+// caret blinking in that field, only in the one the cursor went to.
+TEST_F(RapidEntryWindows, AFieldTheCursorPassesOverKeepsNoCaret) {
+    addOptions(1, 1, 1);
+    auto* w = startFrom<BrowseKUFPED, UnosKUFPED>();
+    ASSERT_NE(w, nullptr);
+    typeEnter(w, "1");
+    typeEnter(w, "2");
+    w->rules().L1.KU_BRJ = std::string_view("R-1");
+    w->rules().L1.KU_DOB = 10;
+    w->redraw();
+    struct Case {
+        const char* from;   // Enter here
+        const char* passed; // the field whose rule sends the cursor on
+        const char* to;
+    };
+    const Case cases[] = {
+        {"KU_DAD", "KU_JCI", "KU_DAP"}, // a domestic invoice has no JCI
+        {"KU_IDB", "W1_UPI", "KU_RED"}, // booked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passed);
+        w->enterField(c.from);
+        settle();
+        Blinks passed(w->entry(c.passed)), to(w->entry(c.to));
+        key(w, Qt::Key_Return);
+        ASSERT_EQ(at(w), c.to);
+        QTest::qWait(2 * QApplication::cursorFlashTime());
+        EXPECT_GT(to.count, 0); // the way the blinks are counted sees them
+        EXPECT_EQ(passed.count, 0);
+    }
+    EXPECT_EQ(records(data().KU), 1);
 }
 
 } // namespace
