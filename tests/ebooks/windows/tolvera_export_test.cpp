@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/books_windows_fixture.h"
 #include "dictionary/selection.h"
 #include "ebooks/windows/TolveraExport.h"
@@ -163,9 +164,9 @@ protected:
 TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
     auto* w = open();
     EXPECT_EQ(w->windowTitle(), "Tolvera");
-    EXPECT_EQ(w->okButton()->text(), "Dalje");
+    EXPECT_EQ(kit::declaredCaption(w->okButton()), "Dalje");
     EXPECT_EQ(w->okButton()->toolTip(), "Accept operation");
-    EXPECT_EQ(w->cancelButton()->text(), "Izlazl");
+    EXPECT_EQ(kit::declaredCaption(w->cancelButton()), "Izlazl");
     EXPECT_EQ(w->cancelButton()->toolTip(), "Cancel Operation");
     EXPECT_EQ(w->folderText()->text().toStdString(), folder.string());
     EXPECT_EQ(w->companyEntry()->toolTip(), "Broj dokumenta");
