@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "base/platform/files.h"
@@ -155,6 +156,46 @@ TEST_F(EbookTest, NegativeSequenceNumbersAreInTheBooksAsInTheReturn) {
     EXPECT_LT(kufBytes.find(";KUF-NEG;"), kufBytes.find(";KUF-2;")) << kufBytes;
     VatComputation vat = computeVatReturn(*st, VatReturnRequest::fromSelection(1));
     EXPECT_EQ(vat.counter, kif.W1_BRSSL + kuf.W1_BRSSL);
+}
+
+// A ';' in any of the buyer's four fields would split the line: each is
+// written as ',' with a warning naming the field, and the line keeps its 21
+// fields.
+TEST_F(EbookTest, SemicolonInEachPartnerFieldIsWrittenAsAComma) {
+    struct Case {
+        const char *field, *name, *seat, *tax, *id, *written;
+    };
+    const Case cases[] = {
+        {"nazivu", "A;B", "Tuzla", "420000000001", "4200000000001", ";A,B;Tuzla;420000000001;4200000000001;"},
+        {"sjedištu", "AB", "Tu;zla", "420000000001", "4200000000001", ";AB;Tu,zla;420000000001;4200000000001;"},
+        {"PDV broju", "AB", "Tuzla", "42000;000001", "4200000000001", ";AB;Tuzla;42000,000001;4200000000001;"},
+        {"identifikacionom broju", "AB", "Tuzla", "420000000001", "42000000;0001", ";AB;Tuzla;420000000001;42000000,0001;"},
+    };
+    seedCompanies();
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        partner(200 + i, c.name, c.seat, c.tax, c.id);
+        insert(st->KI, kif(7, 1 + i, 1, "F", "02.03.2012", 200 + i));
+    }
+    select(7, "01.03.2012", "31.03.2012");
+
+    EbookResult r = FormiranjeEKIF(*st, params(1));
+
+    ASSERT_TRUE(r.written);
+    const std::string bytes = readBytes(r.file);
+    const auto texts = shown();
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.field);
+        EXPECT_NE(bytes.find(c.written), std::string::npos) << bytes;
+        const std::string warning = std::string("Znak ; u ") + c.field +
+                                    " kupca zapisan je kao zarez (portal ne prima ; u podatku): " +
+                                    std::to_string(1 + i) + " Redni broj KIF-a";
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), 1);
+    }
+    std::istringstream lines(bytes);
+    for (std::string l; std::getline(lines, l);)
+        if (l.starts_with("2;")) EXPECT_EQ(std::count(l.begin(), l.end(), ';'), 20) << l;
 }
 
 // An invoice type outside 1..5 (as another program may have written it) is
