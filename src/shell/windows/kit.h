@@ -2,6 +2,7 @@
 // The window kit's core: stations for windows, where windows open, and the
 // base of every window procedure (opening and closing steps, request and
 // response, placement, the keyboard navigator, blocking only the opener).
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
@@ -151,6 +152,7 @@ private:
     KitWindow* child_ = nullptr;
     std::vector<FileInstance*> opened_;
     QRect normal_; // the frame's last geometry while neither maximized nor minimized
+    QPointer<QWidget> lastFocus_; // the control that had the cursor last
     bool shown_ = false, finished_ = false;
 };
 
