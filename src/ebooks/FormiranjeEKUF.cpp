@@ -21,9 +21,9 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     files.open(st.PKO);
     RunStart run;
     if (!startRun(st, p, "E-KUF", run, result) || !sink.begin(run)) return;
-    if (!sink.add(headerLine(run, '1', p.W1_BRD), LineKind::Header)) return;
+    BookFiles book(sink, run, '1', p, result, 9);
+    if (!book.begin()) return;
 
-    Columns<9> columns;
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO, &st.KU, KUFPED::layout().fieldIndex("KU_DOB"));
@@ -38,7 +38,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
     if (!snapshot.active()) {
-        finishRun(sink, true, "KUFPED", columns.totals(), result);
+        book.finish(true, "KUFPED");
         return;
     }
     ku.clear();
@@ -76,12 +76,11 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF) << number;
         l.date(dated).date(ku.KU_DAP);
         addPartner(l, partner);
-        columns.add(l, amounts);
-        if (!addInvoiceLine(sink, l, p, result)) return;
+        if (!book.add(l, amounts)) return;
         warnings.written(ku.KU_RED);
     }
 
-    finishRun(sink, ku.readFailed(), "KUFPED", columns.totals(), result);
+    book.finish(ku.readFailed(), "KUFPED");
 }
 
 } // namespace ebooks

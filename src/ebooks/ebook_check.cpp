@@ -171,7 +171,7 @@ public:
     // A line longer than kMaxLine, left out: it is reported and nothing else.
     void tooLong() {
         ++lineNo_;
-        content_ = true;
+        content_ = true; // the file has a line, though one too long to read
         add(Rule::LineTooLong, 0, {}, std::to_string(kMaxLine));
     }
 

@@ -61,6 +61,10 @@ struct EbookParams {
     // (the window closes, the program ends): no file is written then.
     const std::atomic<bool>* stop = nullptr;
     EbookFileCalls fileCalls;
+    // The most bytes of one submission file, its header and closing line
+    // included (the portal takes 5 MB): a period with more lines goes on in
+    // the next file number, each file with its own header and closing line.
+    std::uintmax_t fileLimit = 5u * 1024 * 1024;
 };
 
 // The record behind an invoice line and the fields of the line the writer
@@ -71,9 +75,13 @@ struct EbookLineOrigin {
 };
 
 struct EbookResult {
-    bool written = false;          // the submission file is in place, whole
-    std::filesystem::path file;    // the submission file; its would-be name when a later step failed
-    std::int32_t W1_BRSSL = 0;     // invoice lines in the file
+    bool written = false;          // the submission files are in place, whole
+    std::filesystem::path file;    // the (first) submission file; its would-be name when a later step failed
+    // Every submission file written, in order of their file numbers, and
+    // the number of the invoice lines before each (an index into `lines`).
+    std::vector<std::filesystem::path> files;
+    std::vector<std::size_t> linesBefore;
+    std::int32_t W1_BRSSL = 0;     // invoice lines in the files
     std::string W1_VRI;            // run time, hh:mm:ss
     EbookEncoding encoding = EbookEncoding::Utf8; // of the submission file
     // For the check of the written file (checkWrittenEbook): the header's

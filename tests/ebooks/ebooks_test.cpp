@@ -456,17 +456,23 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         const char* taxNumber;
         int fileNumber;
         const char* says;
+        const char* from = "01.03.2012";
     };
+    // YYMM tells no century: 0101 would be January 2001's name, 0001 the year 2000's.
+    const char* const century = "Period mora biti od 2000. do 2099. godine (ime file-a i zaglavlje imaju samo GGMM)";
     const Case cases[] = {
         {"file number over 99", "4400", 100, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
         {"file number below 0", "4400", -1, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
         {"tax number leading out of the folder", "../../4400", 1, "sadrži znak koji ne može biti u imenu file-a"},
+        {"a period in the year 1", "4400", 1, century, "01.01.0001"},
+        {"a period in 1999", "4400", 1, century, "31.12.1999"},
+        {"a period in 2100", "4400", 1, century, "01.01.2100"},
     };
     int code = 70;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         company(++code, c.taxNumber);
-        select(code, "01.03.2012", "31.03.2012");
+        select(code, c.from, "31.03.2112");
         msgs.sink.clear();
         EbookResult r = FormiranjeEKIF(*st, params(c.fileNumber));
         EXPECT_FALSE(r.written);
@@ -477,6 +483,18 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         if (fs::exists(folder)) {
             for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.path().extension() == ".csv") << e.path();
         }
+    }
+}
+
+// The first and the last month YYMM can name are written.
+TEST_F(EbookTest, PeriodsOf2000And2099AreWritten) {
+    company(5, "440012345678");
+    for (const char* from : {"01.01.2000", "01.12.2099"}) {
+        SCOPED_TRACE(from);
+        select(5, from, "31.12.2099");
+        EbookResult r = FormiranjeEKUF(*st, params(1));
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.file.filename().string(), std::string("440012345678_") + (from[9] == '0' ? "0001" : "9912") + "_1_01.csv");
     }
 }
 

@@ -266,10 +266,11 @@ void TolveraExport::runEnded() {
     if (worker_.joinable()) worker_.join();
     W1_BRSSL = result_.W1_BRSSL;
     counter_->setText(QString::number(W1_BRSSL));
-    // The check of the file written, after the writer's own messages.
-    if (check_.ran && !check_.messages.empty()) {
-        std::string text;
-        for (const std::string& m : check_.messages) text += (text.empty() ? "" : "\n") + m;
+    // The files written and their check, after the writer's own messages.
+    if (check_.ran) {
+        std::string text = result_.files.size() == 1 ? "Napravljen je file:" : "Napravljeni su file-ovi:";
+        for (const auto& f : result_.files) text += "\n" + ebooks::pathText(f);
+        for (const std::string& m : check_.messages) text += "\n" + m;
         errors().notify(text, "Provjera e-knjige");
     }
     finish(Response::Completed);

@@ -109,6 +109,10 @@ public:
     // Every kit window still open, oldest first.
     static std::vector<KitWindow*> openWindows();
 
+    // Puts the cursor into `w` now when this window is the active one, or
+    // else when it is next activated.
+    void focusWhenActive(QWidget* w);
+
 protected:
     // The files the window opens when it opens and closes when it closes.
     virtual std::vector<FileInstance*> windowFiles() { return {}; }
@@ -153,8 +157,14 @@ private:
     std::vector<FileInstance*> opened_;
     QRect normal_; // the frame's last geometry while neither maximized nor minimized
     QPointer<QWidget> lastFocus_; // the control that had the cursor last
+    QPointer<QWidget> pendingFocus_;
     bool shown_ = false, finished_ = false;
 };
+
+// Calls `ended` once no window is open on `thread` any more (a window
+// started by a button, and the windows it opened on its station, such as
+// a printout's preview). `context` ending first cancels it.
+void whenStationEnds(const ThreadPtr& thread, QObject* context, std::function<void()> ended);
 
 // Starts a window procedure on a station of its own, as the menu does.
 template <class W>

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/books_windows_fixture.h"
 #include "dictionary/selection.h"
 #include "ebooks/windows/TolveraExport.h"
@@ -163,9 +164,9 @@ protected:
 TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
     auto* w = open();
     EXPECT_EQ(w->windowTitle(), "Tolvera");
-    EXPECT_EQ(w->okButton()->text(), "Dalje");
+    EXPECT_EQ(kit::declaredCaption(w->okButton()), "Dalje");
     EXPECT_EQ(w->okButton()->toolTip(), "Accept operation");
-    EXPECT_EQ(w->cancelButton()->text(), "Izlazl");
+    EXPECT_EQ(kit::declaredCaption(w->cancelButton()), "Izlazl");
     EXPECT_EQ(w->cancelButton()->toolTip(), "Cancel Operation");
     EXPECT_EQ(w->folderText()->text().toStdString(), folder.string());
     EXPECT_EQ(w->companyEntry()->toolTip(), "Broj dokumenta");
@@ -250,7 +251,11 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     // The check's findings follow the writer's messages.
     ASSERT_EQ(titles().size(), 2u);
     EXPECT_EQ(titles()[1], "Provjera e-knjige");
-    EXPECT_EQ(sink.sink.texts().back().find("Provjera file-a 200000000001_1203_2_01.csv"), 0u) << sink.sink.texts().back();
+    // The file written first, then its check.
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljen je file:\n" + (folder / "200000000001_1203_2_01.csv").string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv"),
+              0u)
+        << sink.sink.texts().back();
     const std::string byWindow = readBytes(file);
     // The same selection through tolvera-cli, into a folder of its own.
     TempDir other;
@@ -293,6 +298,29 @@ TEST_F(ExportWindow, TheChosenEncodingIsWrittenAndKept) {
                       std::string::npos,
                   true);
     }
+}
+
+// More than 5 MB of lines: the window lists every file written.
+TEST_F(ExportWindow, AllFilesOfALargePeriodAreListed) {
+    addKifMonth(40000);
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->fileNumberEntry()->setText("1");
+    w->okButton()->click();
+    for (int i = 0; i < 20000 && !ended(w); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    settle();
+    ASSERT_TRUE(ended(w));
+    const auto first = folder / "200000000001_1203_2_01.csv", second = folder / "200000000001_1203_2_02.csv";
+    ASSERT_TRUE(std::filesystem::exists(second));
+    EXPECT_LE(std::filesystem::file_size(first), 5u << 20);
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
+                                            "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja."),
+              0u)
+        << sink.sink.texts().back();
 }
 
 TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
