@@ -69,8 +69,9 @@ public:
 
     // The program's own checks: a Bosnian text in a box with OK.
     void notify(const std::string& text, const std::string& title = {});
-    // A Bosnian question with Yes and No (default Yes).
-    bool ask(const std::string& text, const std::string& title = {});
+    // A Bosnian question with Yes and No; true on Yes. Enter answers
+    // `defaultButton`.
+    bool ask(const std::string& text, const std::string& title = {}, Button defaultButton = Button::Yes);
 
     // Called after a fatal message; must not return. The default ends the
     // process with exit code 3. Tests throw FatalError instead.
