@@ -122,7 +122,7 @@ Message ErrorManager::build(Msg id, const MsgArgs& a) const {
         break;
     case Kind::Fatal:
         m.kind = MessageKind::Fatal;
-        text += "  Press OK to end this application";
+        text += kFatalEnding;
         break;
     }
     m.text = std::move(text);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/message.h"
@@ -43,6 +44,9 @@ struct MsgArgs {
     std::string errorText;  // %ErrorText: the system's error text and its number in parentheses
     std::string errorCode, error, fileErrorCode, fileError; // "Invalid File"
 };
+
+// What a fatal message adds to its text in a window.
+inline constexpr std::string_view kFatalEnding = "  Press OK to end this application";
 
 // Thrown by the default fatal handler where the program must not simply exit
 // (tests install it); the desktop program and tolvera-cli end the process.
