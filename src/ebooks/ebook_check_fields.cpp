@@ -73,7 +73,9 @@ bool invoiceType(std::string_view s) { return s.size() == 2 && s[0] == '0' && s[
 // Digits without a leading zero (but "0" itself).
 bool plainDigits(std::string_view s) {
     if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
-    return std::all_of(s.begin(), s.end(), digit);
+    for (char c : s)
+        if (!digit(c)) return false;
+    return true;
 }
 
 } // namespace
@@ -113,7 +115,7 @@ bool plainNumber(std::string_view s, std::int64_t& v) {
 
 bool amountValue(std::string_view s, Cents& cents) {
     cents = 0;
-    if (s.empty()) return true;
+    if (s.empty() || s == "0.00") return true; // most amounts of a line
     const bool negative = s[0] == '-';
     if (negative) s.remove_prefix(1);
     if (s.size() < 4 || s[s.size() - 3] != '.') return false;
@@ -139,8 +141,9 @@ std::string centsText(Cents c) {
     return s;
 }
 
-std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std::size_t chars) {
+std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std::size_t chars, Cents* amount) {
     if (v.empty()) {
+        if (amount && r.form == Form::Amount && r.emptyPasses) *amount = 0;
         if (r.emptyPasses || r.form == Form::Any) return std::nullopt;
         return FieldFault{r.empty, {}};
     }
@@ -160,7 +163,10 @@ std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std
     case Form::Time: ok = timeOfDay(v); break;
     case Form::Number: ok = plainNumber(v, n); break;
     case Form::InvoiceType: ok = invoiceType(v); break;
-    case Form::Amount: ok = amountValue(v, c); break;
+    case Form::Amount:
+        ok = amountValue(v, c);
+        if (ok && amount) *amount = c;
+        break;
     }
     if (ok) return std::nullopt;
     return FieldFault{r.bad, {}};
