@@ -319,7 +319,7 @@ private:
             const std::string_view v = f_[k - 1];
             const auto width = static_cast<std::size_t>(rules[k - 1].width);
             if (auto fault = fieldFault(rules[k - 1], v, v.size() > width ? chars(v) : v.size(), amount))
-                addField(fault->rule, k, std::move(fault->expected));
+                addField(fault->rule, k, fault->width ? std::to_string(fault->width) : std::string());
         }
     }
 

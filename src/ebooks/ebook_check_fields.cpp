@@ -145,9 +145,9 @@ std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std
     if (v.empty()) {
         if (amount && r.form == Form::Amount && r.emptyPasses) *amount = 0;
         if (r.emptyPasses || r.form == Form::Any) return std::nullopt;
-        return FieldFault{r.empty, {}};
+        return FieldFault{r.empty};
     }
-    if (r.width > 0 && chars > static_cast<std::size_t>(r.width)) return FieldFault{Rule::TooLong, std::to_string(r.width)};
+    if (r.width > 0 && chars > static_cast<std::size_t>(r.width)) return FieldFault{Rule::TooLong, r.width};
     bool ok = true;
     std::int64_t n;
     Cents c;
@@ -169,7 +169,7 @@ std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std
         break;
     }
     if (ok) return std::nullopt;
-    return FieldFault{r.bad, {}};
+    return FieldFault{r.bad};
 }
 
 } // namespace tolvera::ebooks::check

@@ -43,12 +43,12 @@ std::span<const FieldRule> closingRules(const EbookFormat& book);
 
 using Cents = __int128;
 
-// The finding a field gives by its rule alone, if any: the rule and what
-// it expected. `chars` is the field's width in characters. An amount of the
+// The finding a field gives by its rule alone, if any: the rule and, for
+// a field too wide, its width. `chars` is the field's width in characters. An amount of the
 // form leaves its value in `amount` (an empty one 0).
 struct FieldFault {
     Rule rule;
-    std::string expected;
+    int width = 0; // the width a field too wide passed; 0 for another rule
 };
 std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view value, std::size_t chars,
                                      Cents* amount = nullptr);
