@@ -145,7 +145,7 @@ public:
         content_ = true;
         split(s);
         if (cr_ && loneCr_++ == 0) loneCrLine_ = lineNo_;
-        if (high_) encoding(s);
+        encoding(s);
         const std::string_view kind = f_[0];
         const bool first = firstContent_ == 0;
         if (first) firstContent_ = lineNo_;
@@ -240,20 +240,20 @@ private:
             p = q + 1;
         }
         f_.emplace_back(p, static_cast<std::size_t>(end - p));
-        unsigned char any = 0;
-        for (char c : s) any |= static_cast<unsigned char>(c);
-        high_ = (any & 0x80) != 0;
         cr_ = s.find('\r') != std::string_view::npos;
     }
 
-    // Whether the whole line is UTF-8 (';' is a character of its own, so
-    // each field is then).
-    static bool validUtf8(std::string_view s) {
+    // Whether the line has a byte from 0x80 up (high_), and whether it is
+    // all UTF-8 (';' is a character of its own, so each field is then).
+    bool scanText(std::string_view s) {
+        high_ = false;
         for (std::size_t i = 0; i < s.size();) {
             if (static_cast<unsigned char>(s[i]) < 0x80) {
                 ++i;
                 continue;
             }
+            high_ = true;
+            if (enc_ == EbookEncoding::Windows1250) return false;
             const std::size_t n = utf8Char(s, i);
             if (n == 0) return false;
             i += n;
@@ -263,7 +263,7 @@ private:
 
     // One finding per field whose bytes are not text of the file's character set.
     void encoding(std::string_view line) {
-        if (enc_ == EbookEncoding::Utf8 && validUtf8(line)) return;
+        if (scanText(line) || !high_) return;
         for (std::size_t k = 0; k < f_.size(); ++k) {
             const std::string_view v = f_[k];
             unsigned char any = 0;
@@ -317,8 +317,9 @@ private:
             if (amount) *amount = bad;
             // A field no longer in bytes than its width is no wider in characters.
             const std::string_view v = f_[k - 1];
-            const auto width = static_cast<std::size_t>(rules[k - 1].width);
-            if (auto fault = fieldFault(rules[k - 1], v, v.size() > width ? chars(v) : v.size(), amount))
+            const int width = rules[k - 1].width;
+            const bool wide = width > 0 && v.size() > static_cast<std::size_t>(width);
+            if (auto fault = fieldFault(rules[k - 1], v, wide ? chars(v) : v.size(), amount))
                 addField(fault->rule, k, fault->width ? std::to_string(fault->width) : std::string());
         }
     }

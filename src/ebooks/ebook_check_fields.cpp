@@ -121,7 +121,12 @@ bool amountValue(std::string_view s, Cents& cents) {
     if (s.size() < 4 || s[s.size() - 3] != '.') return false;
     const std::string_view whole = s.substr(0, s.size() - 3), decimals = s.substr(s.size() - 2);
     if (!plainDigits(whole) || !digit(decimals[0]) || !digit(decimals[1])) return false;
-    for (char c : whole) cents = cents * 10 + (c - '0');
+    // Up to 18 digits in 64 bits, the rest (an amount of 25 characters) in 128.
+    std::uint64_t low = 0;
+    std::size_t i = 0;
+    for (; i < whole.size() && i < 18; ++i) low = low * 10 + static_cast<unsigned>(whole[i] - '0');
+    cents = static_cast<Cents>(low);
+    for (; i < whole.size(); ++i) cents = cents * 10 + (whole[i] - '0');
     cents = cents * 100 + twoDigits(decimals, 0);
     if (negative) cents = -cents;
     return true;
