@@ -237,6 +237,41 @@ TEST_F(ExportWindow, AnUnknownCompanyOpensTheListAndCancellingLeavesTheCursorOnT
     EXPECT_EQ(G1.W1_PRE.load(), 1);
 }
 
+TEST_F(ExportWindow, ACompanyAndDatesAcceptedAreTheNextWindowsWithoutDalje) {
+    addCompany(2, "Beta d.o.o.");
+    G1.W1_PRE = 1;
+    auto* w = open();
+    ASSERT_EQ(w->focusWidget(), w->companyEntry());
+    type(w, "2");
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(w->focusWidget(), w->fromEntry());
+    type(w, "01.02.2012");
+    key(w, Qt::Key_Return);
+    type(w, "29.02.2012");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(G1.W1_PRE.load(), 2);
+    EXPECT_EQ(G1.W1_DATOD.load(), *Date::fromYmd(2012, 2, 1));
+    EXPECT_EQ(G1.W1_DATDO.load(), *Date::fromYmd(2012, 2, 29));
+    w->cancelButton()->click();
+    settle();
+    ASSERT_TRUE(ended(w));
+    auto* again = open();
+    EXPECT_EQ(again->companyEntry()->text(), "2");
+    EXPECT_EQ(again->fromEntry()->text(), "01.02.2012");
+    EXPECT_EQ(again->toEntry()->text(), "29.02.2012");
+    // A code no company has, and a text that is no date, are not taken.
+    type(again, "9");
+    key(again, Qt::Key_Return);
+    ASSERT_NE(again->activeChild(), nullptr);
+    again->activeChild()->finish(Response::Cancelled);
+    settle();
+    again->toEntry()->setFocus();
+    type(again, "31.02.2012");
+    key(again, Qt::Key_Return);
+    EXPECT_EQ(G1.W1_PRE.load(), 2);
+    EXPECT_EQ(G1.W1_DATDO.load(), *Date::fromYmd(2012, 2, 29));
+}
+
 TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     addKifMonth(15);
     auto* w = open();
@@ -387,6 +422,29 @@ TEST_F(ExportWindow, ClosingTheProgramDuringARunEndsItCleanlyWithNoSubmissionFil
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_NE(e.path().extension(), ".csv") << e.path();
     EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+}
+
+// The window coming back to the front (Ctrl+F6 from another window of the
+// frame) gives the cursor back to the file number as it was: entering the
+// number sets it to 1, coming back does not.
+TEST_F(ExportWindow, ComingBackToTheWindowKeepsTheFileNumberTyped) {
+    auto* w = open();
+    for (int i = 0; i < 4; ++i) key(w, Qt::Key_Return);
+    ASSERT_EQ(w->focusWidget(), w->fileNumberEntry());
+    type(w, "7");
+    auto* other = openOnNewStation<BrowsePPODAC>();
+    ASSERT_NE(frame->mdiArea()->activeSubWindow(), w->frameWidget());
+    for (int i = 0; i < 2; ++i) {
+        frame->mdiArea()->activateNextSubWindow();
+        settle();
+        ASSERT_EQ(frame->mdiArea()->activeSubWindow(), w->frameWidget());
+        EXPECT_EQ(QApplication::focusWidget(), w->fileNumberEntry());
+        EXPECT_EQ(w->fileNumberEntry()->text(), "7");
+        EXPECT_EQ(w->W1_BRD, 1);
+        frame->mdiArea()->activateNextSubWindow();
+        settle();
+        ASSERT_EQ(frame->mdiArea()->activeSubWindow(), other->frameWidget());
+    }
 }
 
 } // namespace
