@@ -49,6 +49,14 @@ bool zoneIsSetPerProgram();
 // home folder is `home`: C:\Tolvera\ on Windows, home/Tolvera elsewhere.
 std::filesystem::path systemEbookFolder(const std::filesystem::path& home);
 
+// A program of the Linux machine the tests run on that reads back what
+// ours wrote (poppler's pdftotext): the path to start it by (runProgram), or
+// empty where there is none. Under Wine the machine's own programs start as
+// Windows programs do; a real Windows has none of them.
+std::filesystem::path hostTool(const std::string& name);
+// `p` as those programs name it (under Wine: its Unix path).
+std::string hostPath(const std::filesystem::path& p);
+
 // This test program started again to run one test (`filter` for
 // --gtest_filter) as the other side of a scenario, with `env` added to its
 // environment and its output into `log`. The two talk one character at a

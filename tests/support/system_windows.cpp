@@ -116,6 +116,38 @@ bool zoneIsSetPerProgram() { return false; }
 
 std::filesystem::path systemEbookFolder(const std::filesystem::path&) { return L"C:\\Tolvera\\"; }
 
+namespace {
+
+// Wine's own call that names a Windows path as its Unix path; none on a
+// real Windows.
+using UnixName = char*(__cdecl*)(const wchar_t*);
+UnixName wineUnixName() {
+    HMODULE k = ::GetModuleHandleW(L"kernel32.dll");
+    return k ? reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(k, "wine_get_unix_file_name")))
+             : nullptr;
+}
+
+} // namespace
+
+std::filesystem::path hostTool(const std::string& name) {
+    if (!wineUnixName()) return {};
+    for (const char* dir : {"Z:\\usr\\bin\\", "Z:\\bin\\"}) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+std::string hostPath(const std::filesystem::path& p) {
+    UnixName unixName = wineUnixName();
+    char* name = unixName ? unixName(std::filesystem::absolute(p).c_str()) : nullptr;
+    if (!name) return p.string();
+    std::string r = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return r;
+}
+
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
                int limitSeconds) {

@@ -66,6 +66,7 @@ protected:
 const std::string kMarch = " --company 1 --from 01.03.2010 --to 31.03.2010";
 
 TEST_F(PrintCli, KifBook) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     const std::string text = print("kif" + kMarch + " --page 12 --ordinal 301", 1);
     EXPECT_EQ(missingInOrder(text, {"Šumarija Žepče d.o.o.", "Knjiga izlaznih faktura", "Datum obrade:",
                                     "Žepče", "Strana broj: 12", "Poreski broj: 218000000001",
@@ -82,6 +83,7 @@ TEST_F(PrintCli, KifBook) {
 }
 
 TEST_F(PrintCli, KufBooks) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     struct Case {
         const char* kind;
         std::vector<std::string> inOrder;
@@ -107,6 +109,7 @@ TEST_F(PrintCli, KufBooks) {
 }
 
 TEST_F(PrintCli, EmptySelectionPrintsOnePageWithZeroTotals) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     const std::string text = print("kif --company 1 --from 01.01.2011 --to 31.01.2011", 1);
     EXPECT_EQ(missingInOrder(text, {"Knjiga izlaznih faktura", "Strana broj: 1", "Ukupno:", "0.00"}), "") << text;
 }
@@ -136,6 +139,7 @@ std::map<std::string, std::string> csvRecord(const std::string& csv) {
 }
 
 TEST_F(PrintCli, PrintedReturnShowsWhatPdvComputesWithBox71Negative) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     import("KONROB", "KON_PRE;KON_ODG\r\n1;Amra Hodžić\r\n");
     import("REGURED", "REG_BRJ;REG_MST\r\n11000;Sarajevo\r\n");
     const std::string args = " --company 1 --office 11000 --from 01.03.2010 --to 31.03.2010";
@@ -217,10 +221,12 @@ TEST_F(PrintCli, ARefusedBookWritesNoFile) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
-#ifdef __linux__
 // On Linux tolvera-cli hands print to tolvera-cli-print beside it; a copy
 // of tolvera-cli alone says that it cannot, and writes nothing.
 TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
+#ifndef __linux__
+    GTEST_SKIP() << "only on Linux is printing a program of its own; elsewhere tolvera-cli prints itself";
+#else
     TempDir alone;
     fs::copy_file(TOLVERA_CLI, alone / "tolvera-cli");
     const fs::path pdf = io / "alone.pdf";
@@ -232,8 +238,8 @@ TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
               std::string::npos)
         << readBytes(io / "alone.err");
     EXPECT_FALSE(fs::exists(pdf));
-}
 #endif
+}
 
 } // namespace
 } // namespace tolvera::test
