@@ -85,8 +85,11 @@ void OpenFiles::open(FileInstance& f) {
     opened_.push_back(&f);
 }
 
-EbookOutput::EbookOutput(FileInstance& work, Str<5000>& field, std::string book)
-    : work_(work), field_(field), book_(std::move(book)) {}
+EbookOutput::EbookOutput(FileInstance& work, Str<5000>& field, std::string book, EbookFileCalls calls)
+    : work_(work), field_(field), book_(std::move(book)), calls_(std::move(calls)) {
+    if (!calls_.sync) calls_.sync = platform::syncFile;
+    if (!calls_.rename) calls_.rename = platform::replaceFile;
+}
 
 EbookOutput::~EbookOutput() {
     if (dirty_) work_.truncate();
@@ -203,6 +206,7 @@ bool EbookOutput::flush() {
 
 bool EbookOutput::publish(const fs::path& target) {
     if (!flush() || !checkTarget(target)) return false;
+    if (calls_.beforeCopy) calls_.beforeCopy(workPath_);
     std::error_code ec;
     platform::FileHandle in = platform::openFile(workPath_, platform::Open::Read, ec);
     if (!in) {
@@ -252,13 +256,13 @@ bool EbookOutput::publish(const fs::path& target) {
     // The lines are in the copy: the work file is emptied now, so that the
     // copy's sync makes both changes lasting at once.
     reset();
-    if (!platform::syncFile(out.get(), ec))
+    if (!calls_.sync(out.get(), ec))
         return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
     if (std::fclose(out.release()) != 0) {
         std::string err = errnoText();
         return abandon("File " + pathText(tmp) + " se ne može zatvoriti. Greška: " + err + ".");
     }
-    if (!platform::replaceFile(tmp, target, ec))
+    if (!calls_.rename(tmp, target, ec))
         return abandon("File " + pathText(tmp) + " se ne može preimenovati u " + pathText(target) + ". Greška: " +
                        systemError(ec) + ".");
     return true;

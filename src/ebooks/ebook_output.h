@@ -17,6 +17,7 @@
 
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "ebooks/ebooks.h"
 
 namespace tolvera {
 class FileInstance;
@@ -57,8 +58,8 @@ private:
 class EbookOutput {
 public:
     // `book` names the book in messages ("E-KIF"); `field` is the work
-    // file's single field.
-    EbookOutput(FileInstance& work, Str<5000>& field, std::string book);
+    // file's single field; `calls` replace the system's where set.
+    EbookOutput(FileInstance& work, Str<5000>& field, std::string book, EbookFileCalls calls = {});
     // A run that stopped halfway leaves no half book in the work file.
     ~EbookOutput();
     EbookOutput(const EbookOutput&) = delete;
@@ -94,6 +95,7 @@ private:
     FileInstance& work_;
     Str<5000>& field_;
     std::string book_;
+    EbookFileCalls calls_;
     std::filesystem::path folder_, workPath_;
     OpenFiles open_;
     bool dirty_ = false; // the work file holds lines of this run

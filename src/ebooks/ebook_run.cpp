@@ -146,7 +146,7 @@ std::filesystem::path submissionPath(const std::filesystem::path& folder, const 
 
 EbookFileSink::EbookFileSink(FileInstance& work, Str<5000>& field, std::string book, char kind, const EbookParams& p,
                              EbookResult& result)
-    : out_(work, field, std::move(book)), kind_(kind), p_(p), result_(result) {}
+    : out_(work, field, std::move(book), p.fileCalls), kind_(kind), p_(p), result_(result) {}
 
 bool EbookFileSink::begin(const RunStart& run) {
     if (!out_.prepare(p_.turnWait)) return false;

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/date.h"
@@ -23,6 +25,16 @@ class Station;
 
 // The moment a run takes for its header: today's date and the time of day.
 using EbookClock = DateTime;
+
+// The file calls that make the submission lasting, each empty one being
+// the system's own (platform::syncFile, platform::replaceFile): a test puts
+// its own in to see their order, to make one fail, or to change the work
+// file after its last line and before it is copied.
+struct EbookFileCalls {
+    std::function<void(const std::filesystem::path& work)> beforeCopy;
+    std::function<bool(std::FILE*, std::error_code&)> sync;
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code&)> rename;
+};
 
 // What the electronic books window hands a writer besides the selection.
 // The callbacks run on the writer's thread (a worker, when the window runs
@@ -45,6 +57,7 @@ struct EbookParams {
     // Set by another thread to end the run before its next invoice line
     // (the window closes, the program ends): no file is written then.
     const std::atomic<bool>* stop = nullptr;
+    EbookFileCalls fileCalls;
 };
 
 // The record behind an invoice line and the fields of the line the writer

@@ -294,12 +294,14 @@ TEST(Picture, WhatMayBeTypedIntoAnEntryIsTheBeginningOfAValueItReads) {
 TEST(Picture, EveryValueAPictureShowsMayBeTypedBack) {
     for (const char* pic : {"n_6", "n-_11", "n-15.2", "n-15`2", "n-7`2", "N-_12.2", "n1B", "P<#.##P"})
         for (std::int64_t v : {0, 1, -1, 7, 12, 999, -999, 1000, 123456, -98765})
-            if (auto shown = Picture::parse(pic).tryFormat(v))
+            if (auto shown = Picture::parse(pic).tryFormat(v)) {
                 EXPECT_TRUE(Picture::parse(pic).mayType(*shown)) << pic << " \"" << *shown << "\"";
+            }
     for (const char* pic : {"n-15.2", "n-15`2", "n-7`2"})
         for (const char* v : {"0.01", "-0.5", "999.99", "-999.99", "1234567.89"})
-            if (auto shown = Picture::parse(pic).tryFormat(amt(v)))
+            if (auto shown = Picture::parse(pic).tryFormat(amt(v))) {
                 EXPECT_TRUE(Picture::parse(pic).mayType(*shown)) << pic << " \"" << *shown << "\"";
+            }
     for (const char* pic : {"d6.", "@D10-"})
         EXPECT_TRUE(Picture::parse(pic).mayType(Picture::parse(pic).format(dmy(9, 3, 2012)))) << pic;
 }

@@ -89,7 +89,9 @@ TEST(Cp1250, IntoABufferAsToCp1250) {
             ASSERT_EQ(n, static_cast<long>(whole->size()));
             const std::size_t written = std::min(room, whole->size());
             EXPECT_EQ(std::string(out, written), whole->substr(0, written));
-            if (written < sizeof out) EXPECT_EQ(out[written], '#') << "nothing past the room";
+            if (written < sizeof out) {
+                EXPECT_EQ(out[written], '#') << "nothing past the room";
+            }
         }
     }
 }

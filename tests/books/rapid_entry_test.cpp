@@ -108,7 +108,9 @@ TEST_F(RapidEntry, EnteringTheUnitNumbersFromTheCompanysOptionsAndItsOwnRecordsO
         SCOPED_TRACE(c.name);
         st.OPC.clear();
         st.OPC.OP_PRE = 2;
-        if (st.OPC.fetch(OPCIJE::KeyPRERED)) ASSERT_TRUE(st.OPC.remove());
+        if (st.OPC.fetch(OPCIJE::KeyPRERED)) {
+            ASSERT_TRUE(st.OPC.remove());
+        }
         options(2, c.opc1, c.opc2);
         G1.W1_PRE = 0;
         KufEntry u(st);
@@ -246,7 +248,9 @@ TEST_F(RapidEntry, KufChecksShowTheirMessagesAndSendTheCursorWhereTheyName) {
         const Outcome o = u.enter(c.field, c.backward);
         EXPECT_EQ(o.messages, c.messages);
         EXPECT_EQ(o.focus, c.focus);
-        if (*c.focus) EXPECT_EQ(o.enterFocus, c.enterFocus);
+        if (*c.focus) {
+            EXPECT_EQ(o.enterFocus, c.enterFocus);
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 namespace tolvera::test {
 namespace {
 
+// Only a build that leaves a command out has this to show.
+#if !TOLVERA_CLI_PRINTS || !TOLVERA_CLI_WORKBOOKS
 TEST(CliNotBuilt, ACommandLeftOutSaysWhy) {
     struct Case {
         bool built;
@@ -40,8 +42,9 @@ TEST(CliNotBuilt, ACommandLeftOutSaysWhy) {
         CliRun help = runCli(d.path(), "--help");
         EXPECT_NE(help.out.find(c.helpSays), std::string::npos) << help.out;
     }
-    if (leftOut == 0) GTEST_SKIP() << "this tolvera-cli has every command";
+    EXPECT_GT(leftOut, 0);
 }
+#endif
 
 } // namespace
 } // namespace tolvera::test

@@ -78,7 +78,7 @@ TEST(CsvReader, MalformedRecordsAreReportedOnTheirLine) {
 // as read from the whole text.
 TEST(CsvReader, AStreamReadInBlocksGivesWhatTheWholeTextGives) {
     const std::string texts[] = {
-        "\xEF\xBB\xBFa;b\r\n1;2\r\n",
+        "\xEF\xBB\xBF" "a;b\r\n1;2\r\n",
         "h\r\n\"one\r\ntwo\nthree\"\r\nnext\r\n\r\n\n\"say \"\"hi\"\"\";\"\";x\rlast",
         "a;b\r\n\"x\"y;2\r\n3;4\r\n\"q\"\r\n\"a;b\";\"\"\"\"\n",
         "a\r\n\"open\r\nmore\r\n",

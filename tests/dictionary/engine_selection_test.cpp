@@ -355,7 +355,9 @@ TEST(EngineJoin, EachRecordComesWithThePartnerALookupWouldFind) {
                 const std::string got = j == 1 ? st.PKO.U3_NPA.str() + "/" + st.PKO.U3_MPA.str() + "/" + st.PKO.U3_ORG.str() : "none";
                 EXPECT_EQ(j == 1 || j == 0, true) << j;
                 EXPECT_EQ(got, lookup(st.KU.KU_DOB)) << "KU_RED " << st.KU.KU_RED;
-                if (j == 1) EXPECT_EQ(st.PKO.U3_SPA, st.KU.KU_DOB);
+                if (j == 1) {
+                    EXPECT_EQ(st.PKO.U3_SPA, st.KU.KU_DOB);
+                }
             }
             EXPECT_GT(records, 5);
         }

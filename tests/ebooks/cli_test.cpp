@@ -297,8 +297,9 @@ TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
             EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
             EXPECT_LT(r.out.size(), 100000u);
         }
-        if (fs::exists(folder))
+        if (fs::exists(folder)) {
             for (const auto& e : fs::directory_iterator(folder)) EXPECT_NE(e.path().extension(), ".csv") << e.path();
+        }
     }
 }
 

@@ -152,8 +152,12 @@ protected:
         r = kif(7, 7, 4, "F-7", "25.03.2012", 999);
         r.KI_IZN = D("10.00"), r.KI_IZI = D("10.00");
         insert(st->KI, r);
+        // Every amount of its own, so that each total of the closing line
+        // differs from every other and from zero.
         r = kif(7, 8, 5, "F-8", "31.03.2012", 101);
-        r.KI_IZN = D("1.17"), r.KI_IPN = D("1.00"), r.KI_IPD = D("0.17"), r.KI_IRS = D("0.17");
+        r.KI_IZN = D("1.17"), r.KI_IZP = D("0.02"), r.KI_IZI = D("0.04"), r.KI_OSP = D("0.08"),
+        r.KI_OSN = D("0.16"), r.KI_IPO = D("0.32"), r.KI_IPN = D("1.00"), r.KI_IPD = D("0.17"),
+        r.KI_IFB = D("0.64"), r.KI_IRS = D("1.28"), r.KI_IDB = D("2.56");
         insert(st->KI, r);
         insert(st->KI, kif(7, 9, 1, "F-9", "01.04.2012", 101));
         insert(st->KI, kif(8, 1, 1, "O-1", "15.03.2012", 101));
@@ -162,8 +166,11 @@ protected:
 
     void seedKufMarch() {
         seedCompanies();
+        // Every amount of its own, as F-8 of the KIF.
         auto r = kuf(7, 1, 1, "U-1", "10.02.2012", "02.03.2012", 101);
-        r.KU_INP = D("100.00"), r.KU_IZN = D("117.00"), r.KU_IUP = D("17.00"), r.KU_UPO = D("17.00");
+        r.KU_INP = D("100.00"), r.KU_IZN = D("117.00"), r.KU_IZP = D("0.02"), r.KU_IUP = D("17.00"),
+        r.KU_UPO = D("16.36"), r.KU_UPN = D("0.64"), r.KU_IFB = D("0.08"), r.KU_IRS = D("0.16"),
+        r.KU_IDB = D("0.32");
         r.KU_ICA = D("5.00"), r.KU_DAO = Day("02.03.2012");
         insert(st->KU, r);
         insert(st->KU, kuf(7, 2, 1, "U-2", "10.03.2012", "02.04.2012", 101));

@@ -4,7 +4,10 @@
 #include "vat/vat_return.h"
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
+
+#include "base/platform/files.h"
 
 namespace tolvera::test {
 namespace {
@@ -283,6 +286,125 @@ TEST_F(EbookTest, FailedStepIsReportedAndLeavesNoHalfFile) {
         }
         EXPECT_FALSE(fs::is_regular_file(folder / "4400123456789_1203_2_01.csv.tmp"));
         EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    }
+}
+
+// The work file changed after the run's last line and before its copy (by
+// another program, by hand, by the disk): the copy must hold exactly the
+// lines written, byte for byte, not only as many bytes.
+TEST_F(EbookTest, WorkFileChangedBeforeItsCopyGivesNoSubmission) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& work);
+    };
+    const Case cases[] = {
+        {"one byte changed in place",
+         [](const fs::path& w) {
+             const auto size = fs::file_size(w);
+             std::fstream f(w, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekg(static_cast<std::streamoff>(size / 2));
+             const char c = static_cast<char>(f.get());
+             f.seekp(static_cast<std::streamoff>(size / 2));
+             f.put(c == '7' ? '8' : '7');
+             f.close();
+             ASSERT_EQ(fs::file_size(w), size);
+         }},
+        {"a line added", [](const fs::path& w) { std::ofstream(w, std::ios::binary | std::ios::app) << "2;x\r\n"; }},
+        {"the end cut off", [](const fs::path& w) { fs::resize_file(w, fs::file_size(w) - 4); }},
+    };
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    const fs::path target = folder / "4400123456789_1203_2_01.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        writeBytes(target, "stari file\r\n");
+        msgs.sink.clear();
+        auto p = params(1);
+        std::string seen;
+        p.fileCalls.beforeCopy = [&](const fs::path& work) {
+            seen = readBytes(work);
+            c.change(work);
+        };
+
+        EbookResult r = FormiranjeEKIF(*st, p);
+
+        EXPECT_EQ(seen, golden("kif_march.csv")) << "the work file holds the run's lines before the change";
+        EXPECT_FALSE(r.written);
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
+        EXPECT_TRUE(texts.back().starts_with("E-KIF nije kreiran. Radni file ")) << texts.back();
+        EXPECT_TRUE(texts.back().ends_with(" ne sadrži tačno redove upisane u ovom poslu.")) << texts.back();
+        EXPECT_EQ(readBytes(target), "stari file\r\n");
+        EXPECT_FALSE(fs::exists(folder / "4400123456789_1203_2_01.csv.tmp"));
+        EXPECT_EQ(readBytes(st->KIFN.path()), "");
+    }
+}
+
+// The copy reaches the disk whole before it takes the submission's name,
+// so that after a power cut the name holds the old file or the new one,
+// never a part of it; a sync or a rename that fails leaves the old one.
+TEST_F(EbookTest, CopyIsSyncedWholeBeforeItIsRenamed) {
+    seedKifMarch();
+    select(7, "01.03.2012", "31.03.2012");
+    const fs::path target = folder / "4400123456789_1203_2_01.csv", tmp = folder / "4400123456789_1203_2_01.csv.tmp";
+    const std::string want = golden("kif_march.csv");
+    struct Case {
+        const char* what;
+        bool syncFails, renameFails;
+        std::vector<std::string> steps;
+    };
+    const std::string synced = "sync " + std::to_string(want.size());
+    const Case cases[] = {
+        {"both succeed", false, false, {synced, "rename"}},
+        {"the sync fails", true, false, {"sync failed"}},
+        {"the rename fails", false, true, {synced, "rename failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        writeBytes(target, "stari file\r\n");
+        msgs.sink.clear();
+        std::vector<std::string> steps;
+        auto p = params(1);
+        p.fileCalls.sync = [&](std::FILE* f, std::error_code& ec) {
+            if (c.syncFails) {
+                ec = std::make_error_code(std::errc::io_error);
+                steps.push_back("sync failed");
+                return false;
+            }
+            const bool ok = platform::syncFile(f, ec);
+            steps.push_back("sync " + std::to_string(readBytes(tmp) == want ? want.size() : 0));
+            return ok;
+        };
+        p.fileCalls.rename = [&](const fs::path& from, const fs::path& to, std::error_code& ec) {
+            EXPECT_EQ(from, tmp);
+            EXPECT_EQ(to, target);
+            if (c.renameFails) {
+                ec = std::make_error_code(std::errc::permission_denied);
+                steps.push_back("rename failed");
+                return false;
+            }
+            steps.push_back("rename");
+            return platform::replaceFile(from, to, ec);
+        };
+
+        EbookResult r = FormiranjeEKIF(*st, p);
+
+        EXPECT_EQ(steps, c.steps);
+        const bool ok = !c.syncFails && !c.renameFails;
+        EXPECT_EQ(r.written, ok);
+        EXPECT_EQ(readBytes(target), ok ? want : "stari file\r\n");
+        EXPECT_FALSE(fs::exists(tmp));
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        if (ok) {
+            EXPECT_EQ(texts.back(), kDone);
+        } else {
+            EXPECT_TRUE(texts.back().starts_with("E-KIF nije kreiran. File ")) << texts.back();
+            EXPECT_NE(texts.back().find("Greška: "), std::string::npos) << texts.back();
+        }
     }
 }
 

@@ -43,6 +43,10 @@ protected:
                 k.KI_OSN = Decimal::fromUnits(10 * i);
                 k.KI_IPO = Decimal::fromCents(170 * i);
                 k.KI_IDB = Decimal::fromCents(i);
+                if (i == kRows) { // so that no two printed totals are alike, none of them 0
+                    k.KI_IZI = a("3.01"), k.KI_OSP = a("4.02"), k.KI_IPN = a("5.03");
+                    k.KI_IPD = a("6.04"), k.KI_IFB = a("7.05"), k.KI_IRS = a("8.06");
+                }
             });
             kuf(1, i, [&](KUFPED& k) {
                 k.KU_VRS = static_cast<std::uint8_t>(i % 2 ? 1 : 2);
@@ -54,6 +58,12 @@ protected:
                 k.KU_UPO = Decimal::fromCents(850 * i);
                 k.KU_ICA = i % 4 == 0 ? Decimal::fromUnits(i) : Decimal{};
                 k.KU_PRV = i == 4 ? a("0.05") : Decimal{};
+                if (i == kRows) // domestic
+                    k.KU_IZP = a("1.11"), k.KU_IUP = a("2.22"), k.KU_UPN = a("3.33");
+                if (i == kRows - 1) { // import, with every cost
+                    k.KU_IZP = a("0.40"), k.KU_IUP = a("0.50"), k.KU_UPN = a("0.60");
+                    k.KU_PRZ1 = a("0.21"), k.KU_ZAT = a("0.31"), k.KU_OST = a("0.41"), k.KU_AKC = a("0.51");
+                }
             });
         }
         // Outside the selection: April, and another company.
@@ -159,8 +169,8 @@ TEST_F(BookPagesTest, KifTotalsBandPrintsTheProcessingTotalsWithCommas) {
     EXPECT_EQ(k.W1_IZN, a("12345678901.23") + Decimal::fromUnits(100 * (kRows * (kRows + 1) / 2 - 1)));
 
     report::Page last = p.page(p.pageCount() - 1);
-    EXPECT_EQ(totalsLines(p), (std::vector<std::string>{amountText(k.W1_IZN, true) + " | -1,234.56 | 0.00 | 0.00",
-                                                         "2,760.00 | 469.20 | 0.00 | 0.00 | 0.00 | 0.00 | 2.76"}));
+    EXPECT_EQ(totalsLines(p), (std::vector<std::string>{"12,345,706,401.23 | -1,234.56 | 3.01 | 4.02",
+                                                         "2,760.00 | 469.20 | 5.03 | 6.04 | 7.05 | 8.06 | 2.76"}));
     EXPECT_EQ(amountText(k.W1_IZN, true), "12,345,706,401.23");
     EXPECT_TRUE(hasText(last, "Ukupno:"));
     EXPECT_FALSE(hasText(p.page(0), "Ukupno:"));
@@ -187,15 +197,20 @@ TEST_F(BookPagesTest, KufBooksHeaderTagRowsAndTotals) {
         const char* tag;
         int rows;
         const char* firstLine;
+        std::vector<std::string> totals; // the totals band, worked out by hand
     } cases[] = {
         {BookPrintout::KUF, "Ident-broj: 4218000000001", "Svi podaci", kRows,
          "41 | UF-1 | 01.03.2010 | 11 | Đuro Šarić obrt Tuzla | 4200000000011 | -99.999.999.999,99 | 60,00 | 0,00 | "
-         "0,00"},
+         "0,00",
+         {"-99.999.986.249,99 | 16.560,00 | 1,51 | 2,72", "2.346,00 | 3,93"}},
         {BookPrintout::KUFDomestic, "Poreski broj: 218000000001-DUGI-BROJ", "Domaća roba", (kRows + 1) / 2,
          "41 | UF-1 | 01.03.2010 | 11 | Đuro Šarić obrt Tuzla | 4200000000011 | -99.999.999.999,99 | 60,00 | 0,00 | "
-         "0,00"},
+         "0,00",
+         {"-99.999.992.849,99 | 8.640,00 | 1,11 | 2,22", "1.224,00 | 3,33"}},
         {BookPrintout::KUFImport, "Poreski broj: 218000000001-DUGI-BROJ", "Uvoz ukupno", kRows / 2,
-         "41 | UF-2 | 02.03.2010 | 10 | Čelik Ćehajić d.d. Zenica | 4200000000010 | 100,00 | 120,00 | 0,00 | 0,00"},
+         "41 | UF-2 | 02.03.2010 | 10 | Čelik Ćehajić d.d. Zenica | 4200000000010 | 100,00 | 120,00 | 0,00 | 0,00",
+         {"60,00 | 6.600,00 | 7.920,00 | 0,40 | 0,50", "0,21 | 1.122,00 | 0,60", "0,31", "0,41", "0,51", "0,05",
+          "61,49"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(procedureName(c.b));
@@ -219,6 +234,7 @@ TEST_F(BookPagesTest, KufBooksHeaderTagRowsAndTotals) {
         const bool costs = c.b == BookPrintout::KUFImport;
         const auto t = totalsLines(p);
         ASSERT_EQ(t.size(), costs ? 7u : 2u);
+        EXPECT_EQ(t, c.totals);
         EXPECT_EQ(t[0], (costs ? amountText(p.costs().ICA) + " | " : std::string()) + amountText(k.INP) + " | " +
                             amountText(k.IZN) + " | " + amountText(k.IZP) + " | " + amountText(k.IUP));
         EXPECT_EQ(t[1], (costs ? amountText(p.costs().PRZ1) + " | " : std::string()) + amountText(k.UPO) + " | " +
@@ -233,18 +249,19 @@ TEST_F(BookPagesTest, KufBooksHeaderTagRowsAndTotals) {
 
 TEST_F(BookPagesTest, ImportBookAddsTheImportCostsEvenWhenAllAreZero) {
     const BookPages& p = collect(BookPrintout::KUFImport);
-    // Imports are the even ordinals; customs on every fourth, a levy of 0.05 on the fourth.
+    // Imports are the even ordinals; customs on every fourth, a levy of 0.05 on the fourth, the
+    // other costs on the last import.
     const auto lines = pageLines(p.page(p.pageCount() - 1));
     auto starts = [&](const std::string& want) {
         for (const auto& line : lines)
             if (line.rfind(want, 0) == 0) return true;
         return false;
     };
-    for (const char* l : {"Iznos carine: | 60,00", "Iznos prevoza: | 0,00", "Iznos zavisnih troškova: | 0,00",
-                          "Iznos ostalih troškova: | 0,00", "Iznos akciza: | 0,00", "Iznos prelevmana: | 0,05",
-                          "Ukupno: | 60,05"})
+    for (const char* l : {"Iznos carine: | 60,00", "Iznos prevoza: | 0,21", "Iznos zavisnih troškova: | 0,31",
+                          "Iznos ostalih troškova: | 0,41", "Iznos akciza: | 0,51", "Iznos prelevmana: | 0,05",
+                          "Ukupno: | 61,49"})
         EXPECT_TRUE(starts(l)) << l;
-    EXPECT_EQ(p.costs().total(), a("60.05"));
+    EXPECT_EQ(p.costs().total(), a("61.49"));
 
     // Company 2 has no import: the block is printed all the same, with zeros.
     const BookPages& none = collect(BookPrintout::KUFImport, 2);

@@ -24,6 +24,7 @@
 #include "dictionary/record_access.h"
 #include "shell/windows/entry_limits.h"
 #include "shell/windows/field_text.h"
+#include "shell/windows/fitting.h"
 
 namespace tolvera::kit {
 
@@ -229,19 +230,17 @@ void FormWindow::build() {
                         connect(dots, &QPushButton::clicked, this, [this, copy] { openList(copy); });
                     }
                     if (!lk->nameField.empty()) {
-                        auto* d = new QLabel(page);
-                        d->setObjectName(qs(c.field + "_name"));
-                        // Room for the whole name as its picture shows it, so the form opens wide enough.
+                        // Room for the whole name as its picture shows it, so the form opens wide
+                        // enough; in a narrower frame the name wraps.
+                        int chars = 20;
                         if (FileInstance* t = station().find(lk->file)) {
                             if (const int ni = t->layout().fieldIndex(lk->nameField); ni >= 0) {
                                 const FieldDesc& f = t->layout().fields[static_cast<std::size_t>(ni)];
-                                const int chars = std::min(Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width(), 40);
-                                // Letters of names are wider than the font's average character.
-                                const int perChar = std::max(fontMetrics().averageCharWidth(),
-                                                             fontMetrics().horizontalAdvance(QLatin1Char('n')));
-                                d->setMinimumWidth(perChar * chars);
+                                chars = std::min(Picture::parse(lk->namePicture.empty() ? defaultPicture(f) : lk->namePicture).width(), 40);
                             }
                         }
+                        auto* d = new NameDisplay(page, chars);
+                        d->setObjectName(qs(c.field + "_name"));
                         box->addWidget(d, 1);
                         displays_[c.field] = d;
                     }
@@ -261,7 +260,7 @@ void FormWindow::build() {
         if (!frameTitle.empty()) row = pageRow;
         pageGrid->setRowStretch(row + 1, 1);
         pageGrid->setColumnStretch(1, 1);
-        tabs_->addTab(page, qs(t.caption));
+        tabs_->addTab(new FittingPage(page), qs(t.caption));
     }
     // Every tab in sight, so the form is as wide as its tab bar.
     tabs_->setUsesScrollButtons(false);

@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "dictionary/error_manager.h"
+#include "shell/windows/fitting.h"
 #include "shell/windows/mnemonics.h"
 #include "shell/windows/navigator.h"
 #include "shell/settings_file.h"
@@ -205,7 +206,8 @@ bool KitWindow::open(Done done) {
         // The size the window asked for (a browse's declared size), in its frame.
         const QSize extra = sub_->sizeHint() - sizeHint();
         const QSize want = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : sizeHint();
-        sub_->resize(want + extra);
+        // Never larger than the frame's inner area: a form then scrolls.
+        sub_->resize(fitInto(want + extra, a->viewport()->size()));
         // A window blocked by its form or selection list hands the
         // activation on to it, so the user lands where the keys work.
         connect(a, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
@@ -284,8 +286,11 @@ void KitWindow::restorePlacement() {
     kit::restorePlacement(frameWidget(), procedure_, resizable(), &normal_);
     if (sub_ && area() && !sub_->isMaximized() && !sub_->isMinimized()) {
         // Never smaller than its controls need (placed before they grew).
-        if (const QSize least = sub_->size().expandedTo(sub_->minimumSizeHint()); least != sub_->size()) sub_->resize(least);
         const QSize room = area()->viewport()->size();
+        QSize size = sub_->size().expandedTo(sub_->minimumSizeHint());
+        // Placed when the frame was larger: within the frame as it is now.
+        if (!room.isEmpty()) size = size.boundedTo(room.expandedTo(sub_->minimumSizeHint()));
+        if (size != sub_->size()) sub_->resize(size);
         if (room.isEmpty()) return;
         // Inside the frame as far as it fits: a window placed when the frame
         // was larger (or grown since) is not left half out of sight.

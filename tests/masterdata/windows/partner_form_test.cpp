@@ -152,7 +152,9 @@ TEST_F(PartnerForm, FourTabsOfPromptsInTabOrderWithTheirLimits) {
             QLabel* p = promptOf(f, c.field);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->text(), c.prompt);
-            if (auto* e = entryOf(f, c.field)) EXPECT_EQ(e->maxLength(), c.limit);
+            if (auto* e = entryOf(f, c.field)) {
+                EXPECT_EQ(e->maxLength(), c.limit);
+            }
         }
     }
     EXPECT_EQ(tabOrder(f), order);
