@@ -4,6 +4,8 @@
 # "Regije" from the menu "Podaci", enter a region, leave through "&Izlaz".
 # The region is then in the data file (tolvera-cli.exe export).
 # usage: windows_program_smoke.sh tolvera.exe tolvera-cli.exe work-folder
+# With TOLVERA_SMOKE_SHOTS naming a folder, the screen after each step is
+# kept there (X window dumps: `convert shot.xwd shot.png`).
 set -euo pipefail
 program="$1" cli="$2" work="$3"
 mkdir -p "$work"
@@ -49,6 +51,12 @@ xdotool mousemove --window "$frame" 200 200
 xdotool windowfocus --sync "$frame" 2>/dev/null || true
 sleep 2
 
+shots=0
+shot() { # shot NAME: the screen now, when shots are asked for
+  [ -n "${TOLVERA_SMOKE_SHOTS:-}" ] || return 0
+  shots=$((shots + 1))
+  xwd -root -silent >"$TOLVERA_SMOKE_SHOTS/$shots-$1.xwd"
+}
 keys() { # keys KEY...: pressed one after another, with time for the program
   for k in "$@"; do
     xdotool key --delay 100 "$k"
@@ -57,26 +65,32 @@ keys() { # keys KEY...: pressed one after another, with time for the program
 }
 # Alt alone goes to the menu bar; "Podaci" is the second menu, "Regije" its
 # second item.
+shot started
 keys alt Right Down Down Return
 sleep 2
+shot list
 # Insert adds a region (its code is given), Enter goes on to the name.
 keys Insert
 sleep 2
 keys Return
 xdotool type --delay 120 "Posavina"
 sleep 0.5
+shot form
 keys alt+u
 sleep 2
+shot saved
 # "&Izlaz" under "&Setovanje", the first menu.
-keys alt Down i
+keys alt Down
+shot menu
+keys i
 for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then fail "the program did not end after \"&Izlaz\""; fi
 wait "$pid" || fail "the program ended with an error"
 pid=""
 
-regions="$(cd "$data" && wine "$cli" export REG 2>&1)" || fail "tolvera-cli.exe export REG failed: $regions"
+regions="$(cd "$data" && wine "$cli" export REGIJE 2>&1)" || fail "tolvera-cli.exe export REGIJE failed: $regions"
 case "$regions" in
   *Posavina*) ;;
-  *) fail "the region entered is not in the file; export REG gave: $regions" ;;
+  *) fail "the region entered is not in the file; export REGIJE gave: $regions" ;;
 esac
 grep -q "BrowseREGIJE" "$data/Tolvera1.INI" || fail "Tolvera1.INI has no placement of the list \"Regije\""

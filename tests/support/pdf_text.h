@@ -15,7 +15,7 @@ namespace tolvera::test {
 
 // Whether poppler's tools are at hand to read a PDF back: on Linux and
 // under Wine; a test that needs them skips on a real Windows.
-inline bool pdfToolsAtHand() { return !hostTool("pdftotext").empty(); }
+inline bool pdfToolsAtHand() { return hostToolsAtHand(); }
 #define TOLVERA_NEEDS_PDF_TOOLS()                                                                         \
     if (!::tolvera::test::pdfToolsAtHand())                                                            \
     GTEST_SKIP() << "reads the PDF back with poppler's tools, Linux programs, which this system has not"
@@ -23,10 +23,8 @@ inline bool pdfToolsAtHand() { return !hostTool("pdftotext").empty(); }
 // What poppler's `tool` writes to its standard output for `args` (files
 // named with hostPath); empty when it fails.
 inline std::string toolOutput(const std::string& tool, const std::vector<std::string>& args) {
-    const std::filesystem::path program = hostTool(tool);
-    if (program.empty()) return {};
     TempDir io;
-    if (runProgram(program, args, io.path(), io / "out.txt", io / "err.txt", 60) != 0) return {};
+    if (runHostTool(tool, args, io / "out.txt") != 0) return {};
     return readBytes(io / "out.txt");
 }
 

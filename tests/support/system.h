@@ -49,11 +49,15 @@ bool zoneIsSetPerProgram();
 // home folder is `home`: C:\Tolvera\ on Windows, home/Tolvera elsewhere.
 std::filesystem::path systemEbookFolder(const std::filesystem::path& home);
 
-// A program of the Linux machine the tests run on that reads back what
-// ours wrote (poppler's pdftotext): the path to start it by (runProgram), or
-// empty where there is none. Under Wine the machine's own programs start as
-// Windows programs do; a real Windows has none of them.
-std::filesystem::path hostTool(const std::string& name);
+// The programs of the Linux machine the tests run on that read back what
+// ours wrote (poppler's pdftotext): runs `tool` with `args` (files named
+// with hostPath), its standard output into `out`, and returns its exit
+// code; -1 when it is not there or did not end within a minute. Under Wine
+// the machine's programs start from Windows programs, but Wine does not
+// wait for them: the tool's end is awaited by a mark it leaves. A real
+// Windows has none of them (hostToolsAtHand).
+bool hostToolsAtHand();
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out);
 // `p` as those programs name it (under Wine: its Unix path).
 std::string hostPath(const std::filesystem::path& p);
 

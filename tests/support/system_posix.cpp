@@ -47,6 +47,8 @@ bool zoneIsSetPerProgram() { return true; }
 
 std::filesystem::path systemEbookFolder(const std::filesystem::path& home) { return home / "Tolvera"; }
 
+namespace {
+
 std::filesystem::path hostTool(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -58,6 +60,16 @@ std::filesystem::path hostTool(const std::string& name) {
         at = end + 1;
     }
     return {};
+}
+
+} // namespace
+
+bool hostToolsAtHand() { return true; }
+
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out) {
+    const std::filesystem::path program = hostTool(tool);
+    if (program.empty()) return -1;
+    return runProgram(program, args, out.parent_path(), out, "/dev/null", 60);
 }
 
 std::string hostPath(const std::filesystem::path& p) { return p.string(); }

@@ -129,14 +129,42 @@ UnixName wineUnixName() {
 
 } // namespace
 
-std::filesystem::path hostTool(const std::string& name) {
-    if (!wineUnixName()) return {};
-    for (const char* dir : {"Z:\\usr\\bin\\", "Z:\\bin\\"}) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+bool hostToolsAtHand() {
+    std::error_code ec;
+    return wineUnixName() && std::filesystem::is_regular_file(L"Z:\\bin\\sh", ec);
+}
+
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out) {
+    if (!hostToolsAtHand()) return -1;
+    const std::filesystem::path done = out.parent_path() / (out.filename().wstring() + L".done");
+    std::error_code ec;
+    std::filesystem::remove(done, ec);
+    // The shell runs the tool and leaves its exit code in `done`, whole.
+    std::vector<std::string> line{"-c",
+                                  "out=$1 done=$2; shift 2; \"$@\" >\"$out\" 2>/dev/null; echo $? >\"$done.part\"; "
+                                  "mv \"$done.part\" \"$done\"",
+                                  "sh", hostPath(out), hostPath(done), "/usr/bin/" + tool};
+    line.insert(line.end(), args.begin(), args.end());
+    if (runProgram(L"Z:\\bin\\sh", line, out.parent_path(), out.parent_path() / "host-tool.log",
+                   out.parent_path() / "host-tool.err", 60) < 0)
+        return -1;
+    for (int waited = 0; waited < 60000; waited += 20) {
+        if (std::filesystem::exists(done, ec)) {
+            const std::string code = [&] {
+                std::FILE* f = _wfopen(done.c_str(), L"rb");
+                char buf[16] = {};
+                if (f) {
+                    std::fread(buf, 1, sizeof buf - 1, f);
+                    std::fclose(f);
+                }
+                return std::string(buf);
+            }();
+            std::filesystem::remove(done, ec);
+            return std::atoi(code.c_str());
+        }
+        ::Sleep(20);
     }
-    return {};
+    return -1;
 }
 
 std::string hostPath(const std::filesystem::path& p) {

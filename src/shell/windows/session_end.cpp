@@ -117,8 +117,11 @@ SessionEnd::SessionEnd(Main& frame) : frame_(frame) {
 
 SessionEnd::~SessionEnd() {
 #ifdef _WIN32
-    ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
     listening = nullptr;
+    // A handler that waits for the end holds the system's lock on the
+    // handlers: taking it off now would wait for ever. It stays, and
+    // answers no more.
+    if (!handedOver) ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
 #else
     if (notifier_) {
         for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);

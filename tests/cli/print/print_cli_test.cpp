@@ -182,7 +182,7 @@ TEST_F(PrintCli, RefusesWhatItCannotDo) {
     struct Row {
         const char* args;
         int code;
-        const char* err;
+        std::string err;
     } rows[] = {
         {"print", 2, "which report?"},
         {"print kfi --company 1 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 2, "unknown report \"kfi\""},
@@ -197,7 +197,8 @@ TEST_F(PrintCli, RefusesWhatItCannotDo) {
          "--due \"32.04.2010\" is not a date"},
         {"print pdv --company 1 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 2, "missing option --office"},
         {"print kif --company 1 --from 01.03.2010 --to 31.03.2010 --pdf /nonexistent/dir/x.pdf", 1,
-         "tolvera-cli print: PDF se ne može upisati u /nonexistent/dir."},
+         // The folder as the system names it (under Wine: Z:\nonexistent\dir).
+         "tolvera-cli print: PDF se ne može upisati u " + fs::absolute("/nonexistent/dir").string() + "."},
     };
     for (const Row& r : rows) {
         CliRun c = runCli(work.path(), r.args);
