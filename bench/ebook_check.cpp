@@ -1,10 +1,9 @@
-// The check of an e-KUF of 10^5 invoice lines, written by the e-KUF writer
-// from a company's book, beside a plain read of the same file (its bytes
-// read in blocks of 1 MiB, nothing else done). The check cuts a file this
-// large into parts checked side by side; it is measured so, as users run
-// it, and on one part alone. Reports both ratios at the end; the goal is
-// at most 2 for the first.
+// The check of an e-KUF as large as the portal takes one (5 MB), written
+// by the e-KUF writer from a company's book, on one core, beside a plain
+// read of the same file (its bytes read in blocks of 1 MiB, nothing else
+// done). The goal is what a user feels: under 0.1 s.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +27,8 @@ using namespace tolvera;
 
 namespace {
 
-constexpr int kRecords = 100000;
+// About 5 MB of lines, the most one file holds.
+constexpr int kRecords = 31000;
 constexpr int kSuppliers = 2000;
 constexpr int kCompany = 5;
 
@@ -95,7 +95,7 @@ struct Book {
         p.W1_BRD = 1;
         EbookResult r = FormiranjeEKUF(w, p);
         errors().setSink(nullptr);
-        if (!r.written || r.W1_BRSSL != kRecords) {
+        if (!r.written || r.W1_BRSSL != kRecords || fs::file_size(r.file) > ebooks::kMaxFileBytes) {
             std::fprintf(stderr, "e-KUF not written\n");
             std::exit(1);
         }
@@ -147,18 +147,17 @@ void BM_Check(benchmark::State& state) {
 }
 
 // Both in turn within each iteration, so that whatever else the machine is
-// doing weighs on both alike; the ratio is of their summed times.
-double gRatio[2] = {0, 0};
+// doing weighs on both alike.
+double gCheckMs = 0, gRatio = 0;
 void BM_CheckOverRead(benchmark::State& state) {
     const Book& b = book();
-    const unsigned parts = static_cast<unsigned>(state.range(0));
     using clock = std::chrono::steady_clock;
     double read = 0, check = 0;
     for (auto _ : state) {
         auto t0 = clock::now();
         benchmark::DoNotOptimize(plainRead(b.file));
         auto t1 = clock::now();
-        auto r = ebooks::checkEbook(b.file, parts);
+        auto r = ebooks::checkEbook(b.file);
         benchmark::DoNotOptimize(r.errors);
         auto t2 = clock::now();
         read += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -167,24 +166,30 @@ void BM_CheckOverRead(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["read_ms"] = read / n;
     state.counters["check_ms"] = check / n;
-    state.counters["check/read"] = gRatio[parts == 1] = check / read;
+    gCheckMs = check / n;
+    state.counters["check/read"] = gRatio = check / read;
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-// 0: the parts the check chooses; 1: one part.
-BENCHMARK(BM_CheckOverRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CheckOverRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // One core, the one this starts on.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     const Book& b = book();
     std::printf("e-KUF of %d lines: %s, %ju bytes\n", kRecords, b.file.filename().c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(b.file)));
     benchmark::RunSpecifiedBenchmarks();
-    if (gRatio[0] > 0)
-        std::printf("\ncheck/read = %.2f (goal <= 2); on one part %.2f\n", gRatio[0], gRatio[1]);
+    if (gCheckMs > 0)
+        std::printf("\ncheck of a file of %ju bytes on one core: %.1f ms (goal < 100 ms), %.1f x the plain read\n",
+                    static_cast<std::uintmax_t>(fs::file_size(b.file)), gCheckMs, gRatio);
     benchmark::Shutdown();
     return 0;
 }

@@ -36,7 +36,7 @@ namespace office {
 namespace fs = std::filesystem;
 using namespace tolvera;
 
-inline constexpr int kShape = 2; // raise when the shape below changes
+inline constexpr int kShape = 3; // raise when the shape below changes
 inline constexpr int kYears = 5, kFirstYear = 2019, kMonths = kYears * 12;
 inline constexpr int kMeasuredMonth = 3 * 12 + 2; // March 2022
 inline constexpr int kPartners = 3000;
@@ -148,7 +148,7 @@ inline void buildMasterData(Station& st) {
         st.PPO.U1_PRE = c.code;
         st.PPO.U1_NPR = toCp1250(c.name).value();
         st.PPO.U1_MPR = toCp1250(kTowns[c.code % 12]).value();
-        st.PPO.U1_POB = std::to_string(4200000000000LL + c.code);
+        st.PPO.U1_POB = std::to_string(200000000000LL + c.code); // the 12 digits of a PDV number
         st.PPO.U1_MBR = std::to_string(4209000000000LL + c.code);
         if (!st.PPO.insert()) fail("PPODAC");
         st.KON2.clear();

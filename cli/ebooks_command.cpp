@@ -17,11 +17,12 @@ namespace tolvera::cli {
 
 namespace {
 
-const char* const kArguments = " --company N --from DD.MM.YYYY --to DD.MM.YYYY --file NN";
+const char* const kArguments =
+    " --company N --from DD.MM.YYYY --to DD.MM.YYYY --file NN [--encoding utf-8|windows-1250]";
 
 int run(const std::string& name, const std::vector<std::string>& args,
         EbookResult (*writer)(Station&, const EbookParams&)) {
-    Options opt(args, {"--company", "--from", "--to", "--file"});
+    Options opt(args, {"--company", "--from", "--to", "--file"}, {"--encoding"});
     const std::optional<EbookParams> p = ebookRun(name, name + kArguments, opt);
     if (!p) return 2;
     Station st(".");
@@ -30,7 +31,7 @@ int run(const std::string& name, const std::vector<std::string>& args,
     // The same check as `tolvera-cli check`, on the file just written.
     const ebooks::WrittenCheck check = ebooks::checkWrittenEbook(r);
     for (const auto& m : check.messages) std::cerr << m << "\n";
-    std::cout << ebooks::pathText(r.file) << "\n";
+    for (const auto& f : r.files) std::cout << ebooks::pathText(f) << "\n";
     return check.errors ? 3 : 0;
 }
 
@@ -38,8 +39,13 @@ const char* const kHelp =
     "writes the %s of company N\n"
     "for the period (both days included) into the e-book folder\n"
     "(TOLVERA_FOLDER, else ~/Tolvera or C:\\Tolvera\\); file number NN is 0..99.\n"
-    "Prints the file's path; warnings go to stderr, followed by the findings\n"
-    "of the check of the written file (see check).\n"
+    "The file's text is UTF-8, as the tax administration's portal takes it;\n"
+    "--encoding windows-1250 writes the old form. Without --encoding, the\n"
+    "choice of the e-books window (Tolvera1.INI, [TolveraExport] Kodiranje).\n"
+    "A file holds at most 5 MB: a larger period goes on in the next file\n"
+    "numbers, each file with its own header and closing line.\n"
+    "Prints the path of each file written, one a line; warnings go to stderr,\n"
+    "followed by the findings of the check of each file (see check).\n"
     "Exit code 0 when the file was written and has no error, 1 when it was not\n"
     "written, 2 on bad arguments, 3 when it was written but holds an error.";
 

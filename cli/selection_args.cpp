@@ -1,6 +1,10 @@
 #include "cli/selection_args.h"
 
 #include "dictionary/selection.h"
+#include "ebooks/ebook_settings.h"
+#include "shell/settings_file.h"
+
+#include <iostream>
 
 namespace tolvera::cli {
 
@@ -32,6 +36,19 @@ std::optional<EbookParams> ebookRun(const std::string& name, const std::string& 
     }
     EbookParams p;
     p.W1_BRD = static_cast<int>(*file);
+    // The data folder's setting, unless the command names one.
+    if (opt.has("--encoding")) {
+        const auto e = parseEncoding(opt["--encoding"]);
+        if (!e) {
+            badArguments(name, usage, "encoding \"" + opt["--encoding"] + "\" must be utf-8 or windows-1250");
+            return std::nullopt;
+        }
+        p.encoding = *e;
+    } else {
+        std::string warning;
+        p.encoding = savedEncoding(SettingsFile(), &warning);
+        if (!warning.empty()) std::cerr << warning << "\n";
+    }
     return p;
 }
 

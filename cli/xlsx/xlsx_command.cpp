@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/selection_args.h"
 #include "cli/vat_return_run.h"
+#include "cli/xlsx_help.h"
 #include "dictionary/station.h"
 #include "sheets/book_sheet.h"
 #include "sheets/ebook_sheet.h"
@@ -18,9 +19,9 @@ namespace tolvera::cli {
 
 namespace {
 
-const char* const kBookUsage = "xlsx kif|kuf|kuf1|kuf2 --company N --from DD.MM.YYYY --to DD.MM.YYYY [--ordinal N] --out FILE.xlsx";
-const char* const kEbookUsage = "xlsx ekif|ekuf --company N --from DD.MM.YYYY --to DD.MM.YYYY --file NN --out FILE.xlsx";
-const char* const kPdvUsage = "xlsx pdv --company N --office N --from DD.MM.YYYY --to DD.MM.YYYY --out FILE.xlsx";
+const char* const kBookUsage = kXlsxBookUsage;
+const char* const kEbookUsage = kXlsxEbookUsage;
+const char* const kPdvUsage = kXlsxPdvUsage;
 
 std::filesystem::path outPath(const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); }
 
@@ -98,23 +99,7 @@ int run(const std::vector<std::string>& args) {
                                      : "unknown workbook \"" + kind + "\"; kif, kuf, kuf1, kuf2, ekif, ekuf or pdv");
 }
 
-Register xlsx({"xlsx", kBookUsage,
-               "writes a printed book of company N for the period as an Excel workbook:\n"
-               "the rows the printout prints, in its order, under its column headings,\n"
-               "with the totals row (kif, kuf, kuf1, kuf2 as for print).\n"
-               "\n"
-               "tolvera-cli " + std::string(kEbookUsage) + "\n"
-               "the lines the e-KIF or e-KUF would hold (nothing is written to the\n"
-               "e-book folder), under the format's field names, with the closing totals.\n"
-               "\n"
-               "tolvera-cli " + std::string(kPdvUsage) + "\n"
-               "the VAT return, computed as pdv does: its boxes with numbers and labels.\n"
-               "\n"
-               "Amounts are numbers shown with two decimals, dates are dates, codes are\n"
-               "numbers; the heading row stays in view. The file appears only when\n"
-               "complete. Prints the file's path and its rows. Exit code 0 when written,\n"
-               "1 when not, 2 on bad arguments.",
-               run});
+Register xlsx({"xlsx", kBookUsage, xlsxHelp(), run});
 
 } // namespace
 

@@ -34,6 +34,8 @@ Outcome KifEntry::enter(std::string_view field, bool) {
 
 Outcome KifEntry::save() {
     Outcome o;
+    // Nothing to file an invoice under: nothing is booked.
+    if (!hasItsKey(L1.KI_PRE, L1.KI_RED, "KI_PRE", "KI_RED", o)) return o;
     auto& ki = st_.KI;
     ki = L1;
     ki.KI_VRS = 0;

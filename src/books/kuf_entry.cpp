@@ -94,6 +94,8 @@ Outcome KufEntry::enter(std::string_view field, bool backward) {
 
 Outcome KufEntry::save() {
     Outcome o;
+    // Nothing to file an invoice under: nothing is booked.
+    if (!hasItsKey(L1.KU_PRE, L1.KU_RED, "KU_PRE", "KU_RED", o)) return o;
     auto& ku = st_.KU;
     ku = L1; // every field of the record from its window value
     if (!ku.insert()) {

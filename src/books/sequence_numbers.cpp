@@ -67,4 +67,11 @@ void unitEntered(File<KIFPED>& ki, File<OPCIJE>& opc, std::int32_t company, std:
     proposeAfterLast(ki, opc, Book::Kif, company, sequence, o);
 }
 
+bool hasItsKey(std::int32_t company, std::int32_t sequence, std::string companyField, std::string sequenceField, Outcome& o) {
+    if (company <= 0) o.back("Preduzeće mora biti unešeno", std::move(companyField));
+    else if (sequence <= 0) o.back("Redni broj mora biti unešen", std::move(sequenceField));
+    else return true;
+    return false;
+}
+
 } // namespace tolvera::books

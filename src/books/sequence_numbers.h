@@ -4,6 +4,7 @@
 // numbered for the bookkeeper.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "dictionary/file.h"
 #include "dictionary/records/kifped.h"
@@ -43,5 +44,10 @@ struct Outcome;
 // after the company's last one. Otherwise `sequence` stays as typed.
 void unitEntered(File<KUFPED>& ku, File<OPCIJE>& opc, std::int32_t company, std::int32_t& sequence, Outcome& o);
 void unitEntered(File<KIFPED>& ki, File<OPCIJE>& opc, std::int32_t company, std::int32_t& sequence, Outcome& o);
+
+// Whether an invoice has what its record is filed under: the company and a
+// sequence number. Otherwise `o` goes back to the first one missing
+// (`companyField`, `sequenceField`) with its message.
+bool hasItsKey(std::int32_t company, std::int32_t sequence, std::string companyField, std::string sequenceField, Outcome& o);
 
 } // namespace tolvera::books

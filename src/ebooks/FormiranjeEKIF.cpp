@@ -20,9 +20,9 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     files.open(st.PKO);
     RunStart run;
     if (!startRun(st, p, "E-KIF", run, result) || !sink.begin(run)) return;
-    if (!sink.add(headerLine(run, '2', p.W1_BRD), LineKind::Header)) return;
+    BookFiles book(sink, run, '2', p, result, 11);
+    if (!book.begin()) return;
 
-    Columns<11> columns;
     std::int32_t sequence = 0;
     auto& ki = st.KI;
     Partners partners(st.PKO, &st.KI, KIFPED::layout().fieldIndex("KI_KUP"));
@@ -37,7 +37,7 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ki);
     if (!snapshot.active()) {
-        finishRun(sink, true, "KIFPED", columns.totals(), result);
+        book.finish(true, "KIFPED");
         return;
     }
     ki.clear();
@@ -60,9 +60,10 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
             warnings.record("JCI i njen datum mora biti unešen: ", ki.KI_RED,
                             fieldBit(kDocumentNumber) | fieldBit(kDocumentDate));
         if (!declaration && !ki.KI_JCI.empty()) warnings.record("Tip fakture nije korektan: ", ki.KI_RED, 0);
-        const std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        std::string number = trimmed(declaration ? ki.KI_JCI.view() : ki.KI_BRJ.view());
+        const bool numberSemicolon = commaForSeparator(number);
         const Date dated = declaration ? ki.KI_DJC : ki.KI_DAD;
-        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, dated, partner ? partner->faults : 0);
+        warnings.line(ki.KI_RED, ki.KI_TPF, declaration, number, numberSemicolon, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[11] = {ki.KI_IZN, ki.KI_IZP, ki.KI_IZI, ki.KI_OSP, ki.KI_OSN, ki.KI_IPO,
@@ -72,12 +73,11 @@ void ekifLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         l << run.period << std::to_string(sequence) << twoDigits(ki.KI_TPF) << number;
         l.date(dated);
         addPartner(l, partner);
-        columns.add(l, amounts);
-        if (!addInvoiceLine(sink, l, p, result)) return;
+        if (!book.add(l, amounts)) return;
         warnings.written(ki.KI_RED);
     }
 
-    finishRun(sink, ki.readFailed(), "KIFPED", columns.totals(), result);
+    book.finish(ki.readFailed(), "KIFPED");
 }
 
 } // namespace ebooks

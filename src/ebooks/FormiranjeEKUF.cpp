@@ -21,9 +21,9 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     files.open(st.PKO);
     RunStart run;
     if (!startRun(st, p, "E-KUF", run, result) || !sink.begin(run)) return;
-    if (!sink.add(headerLine(run, '1', p.W1_BRD), LineKind::Header)) return;
+    BookFiles book(sink, run, '1', p, result, 9);
+    if (!book.begin()) return;
 
-    Columns<9> columns;
     std::int32_t sequence = 0;
     auto& ku = st.KU;
     Partners partners(st.PKO, &st.KU, KUFPED::layout().fieldIndex("KU_DOB"));
@@ -38,7 +38,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
     // One state of the book from the first record to the last.
     ReadSnapshot snapshot(ku);
     if (!snapshot.active()) {
-        finishRun(sink, true, "KUFPED", columns.totals(), result);
+        book.finish(true, "KUFPED");
         return;
     }
     ku.clear();
@@ -63,9 +63,10 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
             return;
         }
         if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
-        const std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
+        const bool numberSemicolon = commaForSeparator(number);
         const Date dated = declaration ? ku.KU_DJC : ku.KU_DAD;
-        warnings.line(ku.KU_RED, ku.KU_TPF, declaration, number, dated, partner ? partner->faults : 0);
+        warnings.line(ku.KU_RED, ku.KU_TPF, declaration, number, numberSemicolon, dated, partner ? partner->faults : 0);
 
         ++sequence;
         const Decimal amounts[9] = {ku.KU_INP, ku.KU_IZN, ku.KU_IZP, ku.KU_IUP, ku.KU_UPO,
@@ -75,12 +76,11 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF) << number;
         l.date(dated).date(ku.KU_DAP);
         addPartner(l, partner);
-        columns.add(l, amounts);
-        if (!addInvoiceLine(sink, l, p, result)) return;
+        if (!book.add(l, amounts)) return;
         warnings.written(ku.KU_RED);
     }
 
-    finishRun(sink, ku.readFailed(), "KUFPED", columns.totals(), result);
+    book.finish(ku.readFailed(), "KUFPED");
 }
 
 } // namespace ebooks

@@ -1,13 +1,16 @@
 #pragma once
-// The check of an e-KIF or e-KUF file before it is handed in: its structure,
-// its header, every invoice line and the closing line, as the tax
-// administration's portal reads them. The writers share the forms below, so
-// that what they warn about on a record is what the check finds in its line.
+// The check of an e-KIF or e-KUF file before it is handed in: its name, its
+// structure, its header, every invoice line and the closing line, by the
+// rules of the tax administration's portal. The writers share the forms
+// below, so that what they warn about on a record is what the check finds
+// in its line.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ebooks/ebook_encoding.h"
 
 namespace tolvera::ebooks {
 
@@ -29,6 +32,9 @@ const EbookFormat& kufFormat();
 // nullptr for a kind other than '1' and '2'.
 const EbookFormat* formatOf(char kind);
 
+// The portal takes at most this many bytes in one file.
+constexpr std::uintmax_t kMaxFileBytes = 5u * 1024 * 1024;
+
 // The forms of the format, on Windows-1250 text.
 bool isDigits(std::string_view s, std::size_t n);
 inline bool taxNumberForm(std::string_view s) { return isDigits(s, 12); }
@@ -42,11 +48,12 @@ enum class Severity : std::uint8_t { Error, Warning };
 
 enum class Rule : std::uint8_t {
     // the file as a whole and its lines
-    EmptyFile, FileName, Utf8Bom, LfOnly, LoneCr, NoFinalLineEnd, EmptyLine, LineTooLong, NotCp1250, Utf8Text,
-    FirstNotHeader, HeaderNotFirst, LastNotClosing, ClosingNotLast, LineKind, UnknownBook, FieldCount, ExtraFields,
+    EmptyFile, FileName, FileTooLarge, Utf8Bom, LfOnly, LoneCr, NoFinalLineEnd, EmptyLine, LineTooLong,
+    NotUtf8, NotCp1250, Utf8Text, FirstNotHeader, HeaderNotFirst, LastNotClosing, ClosingNotLast, LineKind,
+    UnknownBook, FieldCount, ExtraFields, TooLong,
     // the header
-    TaxNumber, Period, PeriodVsName, BookKind, BookKindVsName, FileNumber, FileNumberVsName, CreationDate,
-    CreationTime,
+    TaxNumber, TaxNumberVsName, Period, PeriodVsName, BookKind, BookKindVsName, FileNumber, FileNumberVsName,
+    CreationDate, CreationTime,
     // an invoice line
     LinePeriod, SequenceForm, Sequence, InvoiceType, CustomsNumber, CustomsDate, DocumentDateMissing,
     ReceiptDateMissing, DateForm, PartnerTax, PartnerTaxMissing, PartnerId, PartnerIdMissing, AmountForm,
@@ -59,7 +66,7 @@ struct Finding {
     Rule rule;
     std::int64_t line; // from 1; 0 for the file as a whole
     int field;         // from 1; 0 for the line as a whole
-    std::string value; // as the file has it, in UTF-8
+    std::string value; // as the file has it, in UTF-8, control bytes as \x1b, a long one cut (see shownValue)
     std::string expected; // what the rule expected, where it can say
     char book = 0;        // '1' supplier, '2' buyer, 0 partner: the word for the partner
 };
@@ -74,12 +81,20 @@ struct CheckReport {
 };
 
 // At most this many findings are kept; the counts go on.
-constexpr std::size_t kMaxKept = 1000000;
+constexpr std::size_t kMaxKept = 100000;
+// A line longer than this is no line of an e-book; it is reported and skipped.
+constexpr std::size_t kMaxLine = 1 << 20;
 
-// A large file is checked in `parts` side by side (0: as many as its size
-// and the machine's cores make worth it); the report is the same however
-// it is cut.
-CheckReport checkEbook(const std::filesystem::path& file, unsigned parts = 0);
+// The whole file, one line after another. `encoding` is the text's
+// character set: UTF-8 as the portal reads it, or Windows-1250 for a file
+// of the old form.
+CheckReport checkEbook(const std::filesystem::path& file, EbookEncoding encoding = EbookEncoding::Utf8);
+
+// A field's bytes as a finding shows them: in UTF-8, each control byte and
+// each byte that is not text of `encoding` as \xNN, at most kShownChars
+// characters followed by "… (N znakova)".
+constexpr std::size_t kShownChars = 60;
+std::string shownValue(std::string_view bytes, EbookEncoding encoding);
 
 // "Greška u redu 4, polje 10 "123456789012": identifikacioni broj partnera
 // mora imati 13 cifara". `record`, when not empty, follows the line number

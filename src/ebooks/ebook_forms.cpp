@@ -54,6 +54,13 @@ std::string trimmed(std::string_view cp1250) {
     return s;
 }
 
+bool commaForSeparator(std::string& text) {
+    bool had = false;
+    for (char& c : text)
+        if (c == ';') c = ',', had = true;
+    return had;
+}
+
 std::string periodText(Date first) {
     if (first.isNull()) return "0000";
     return twoDigits(first.year() % 100) + twoDigits(first.month());

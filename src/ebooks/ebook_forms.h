@@ -28,6 +28,9 @@ inline std::string amount(Decimal d) {
 // Leading and trailing blanks removed. A line break inside a stored text
 // would split the line in two, so it is written as a blank.
 std::string trimmed(std::string_view cp1250);
+// The portal takes no ';' inside a value: each is written as ','. Whether
+// the text had one.
+bool commaForSeparator(std::string& text);
 // YYMM of the period's first day: "1203" for March 2012; "0000" for no date.
 std::string periodText(Date first);
 // hh:mm:ss on the 24-hour clock.

@@ -31,6 +31,16 @@ public:
     virtual void broken(const std::string& reason) = 0;
     // After the closing line.
     virtual void end() = 0;
+    // The most bytes of one file, and the bytes a line takes in it with its
+    // line end; 0 for a destination that takes any number of lines.
+    virtual std::uintmax_t limit() const { return 0; }
+    virtual std::uintmax_t bytes(const Line&) const { return 0; }
+    // The lines after this go to the file of number `number`, whose header
+    // comes next; false, after its message, stops the run.
+    virtual bool nextFile(int number) {
+        (void)number;
+        return true;
+    }
 };
 
 // The lines of the selection G1 (company, period) and file number p.W1_BRD.

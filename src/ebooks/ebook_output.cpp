@@ -25,10 +25,16 @@ std::string systemError(const std::error_code& ec) { return ec.message() + " (" 
 
 constexpr std::size_t kFieldWidth = 5000;
 
+// A symbolic link, or a file with another name elsewhere (a hard link):
+// writing to it would change a file outside the e-book folder.
 bool isLink(const fs::path& p) {
     std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(p, ec));
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (fs::is_symlink(st)) return true;
+    return fs::is_regular_file(st) && fs::hard_link_count(p, ec) > 1 && !ec;
 }
+
+const char* const kLink = " je veza na drugi file (simbolička ili čvrsta); ";
 
 bool nameTaken(const fs::path& p) {
     std::error_code ec;
@@ -100,7 +106,7 @@ void EbookOutput::fail(const std::string& detail) const { errors().notify(book_ 
 bool EbookOutput::takeTurn(std::chrono::milliseconds wait) {
     const std::string work = pathText(workPath_);
     if (isLink(workPath_)) {
-        fail("Radni file " + work + " je simbolička veza; kroz nju se ne piše.");
+        fail("Radni file " + work + kLink + "kroz nju se ne piše.");
         return false;
     }
     std::error_code ec;
@@ -162,12 +168,13 @@ bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
     }
     block_.clear();
     written_ = StreamSum{};
+    cuts_.clear();
     return true;
 }
 
 bool EbookOutput::checkTarget(const fs::path& target) const {
     if (isLink(target)) {
-        fail("File " + pathText(target) + " je simbolička veza; program ga ne zamjenjuje.");
+        fail("File " + pathText(target) + kLink + "program ga ne zamjenjuje.");
         return false;
     }
     std::error_code ec;
@@ -204,8 +211,20 @@ bool EbookOutput::flush() {
     return true;
 }
 
-bool EbookOutput::publish(const fs::path& target) {
-    if (!flush() || !checkTarget(target)) return false;
+bool EbookOutput::cut() {
+    if (!flush()) return false;
+    cuts_.push_back(written_.size());
+    return true;
+}
+
+bool EbookOutput::publish(const std::vector<fs::path>& targets, EbookEncoding encoding) {
+    if (!flush()) return false;
+    if (targets.size() != cuts_.size() + 1) {
+        fail("Broj file-ova ne odgovara redovima radnog file-a " + pathText(workPath_) + ".");
+        return false;
+    }
+    for (const fs::path& target : targets)
+        if (!checkTarget(target)) return false;
     if (calls_.beforeCopy) calls_.beforeCopy(workPath_);
     std::error_code ec;
     platform::FileHandle in = platform::openFile(workPath_, platform::Open::Read, ec);
@@ -213,34 +232,59 @@ bool EbookOutput::publish(const fs::path& target) {
         fail("Radni file " + pathText(workPath_) + " se ne može čitati. Greška: " + systemError(ec) + ".");
         return false;
     }
-    // The copy's name is the submission's with ".tmp": only the run holding
-    // the work file's turn uses it. Whatever an earlier run left there goes
-    // (a link is removed, not followed), and the copy is made as a new file.
-    fs::path tmp = target;
-    tmp += ".tmp";
-    if (nameTaken(tmp) && !fs::is_directory(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
-    platform::FileHandle out = platform::openFile(tmp, platform::Open::CreateNew, ec);
-    if (!out) {
-        fail("File " + pathText(tmp) + " se ne može napraviti. Greška: " + systemError(ec) + ".");
-        return false;
-    }
+    // Each copy's name is its submission's with ".tmp": only the run
+    // holding the work file's turn uses it. Whatever an earlier run left
+    // there goes (a link is removed, not followed), and the copy is made as
+    // a new file.
+    struct Copy {
+        fs::path tmp;
+        platform::FileHandle out;
+    };
+    std::vector<Copy> copies;
     auto abandon = [&](const std::string& detail) {
-        out.reset();
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
+        for (Copy& c : copies) {
+            c.out.reset();
+            std::error_code ignored;
+            fs::remove(c.tmp, ignored);
+        }
         fail(detail);
         return false;
     };
     auto errnoText = [] { return systemError(std::error_code(errno, std::generic_category())); };
+    for (const fs::path& target : targets) {
+        fs::path tmp = target;
+        tmp += ".tmp";
+        if (nameTaken(tmp) && !fs::is_directory(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
+        platform::FileHandle out = platform::openFile(tmp, platform::Open::CreateNew, ec);
+        if (!out) return abandon("File " + pathText(tmp) + " se ne može napraviti. Greška: " + systemError(ec) + ".");
+        copies.push_back({tmp, std::move(out)});
+    }
 
+    // The work file read once; its bytes go to the copy whose range holds them.
     StreamSum copied;
     std::vector<char> buf(1 << 16);
+    std::string text; // a piece in UTF-8: each Windows-1250 byte is a character of its own
+    std::size_t at = 0; // the copy being written
+    std::uint64_t offset = 0;
     for (;;) {
-        std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
-        if (n > 0) {
-            copied.add(buf.data(), n);
-            if (std::fwrite(buf.data(), 1, n, out.get()) != n)
-                return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + errnoText() + ".");
+        const std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
+        copied.add(buf.data(), n);
+        for (std::size_t done = 0; done < n;) {
+            while (at < cuts_.size() && offset >= cuts_[at]) ++at;
+            const std::uint64_t end = at < cuts_.size() ? cuts_[at] : ~0ULL;
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, end - offset));
+            const char* bytes = buf.data() + done;
+            std::size_t size = piece;
+            if (encoding == EbookEncoding::Utf8) {
+                text.clear();
+                appendUtf8(text, std::string_view(bytes, piece));
+                bytes = text.data();
+                size = text.size();
+            }
+            if (std::fwrite(bytes, 1, size, copies[at].out.get()) != size)
+                return abandon("File " + pathText(copies[at].tmp) + " se ne može upisati. Greška: " + errnoText() + ".");
+            done += piece;
+            offset += piece;
         }
         if (n < buf.size()) {
             if (std::ferror(in.get()))
@@ -249,22 +293,30 @@ bool EbookOutput::publish(const fs::path& target) {
         }
     }
     in.reset();
-    // The copy must be exactly the lines of this run: nothing left over,
+    // The copies must be exactly the lines of this run: nothing left over,
     // nothing missing, nothing another run added meanwhile.
     if (copied.size() != written_.size() || copied.value() != written_.value())
         return abandon("Radni file " + pathText(workPath_) + " ne sadrži tačno redove upisane u ovom poslu.");
-    // The lines are in the copy: the work file is emptied now, so that the
-    // copy's sync makes both changes lasting at once.
+    // The lines are in the copies: the work file is emptied now, so that the
+    // copies' sync makes both changes lasting at once.
     reset();
-    if (!calls_.sync(out.get(), ec))
-        return abandon("File " + pathText(tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
-    if (std::fclose(out.release()) != 0) {
-        std::string err = errnoText();
-        return abandon("File " + pathText(tmp) + " se ne može zatvoriti. Greška: " + err + ".");
+    for (Copy& c : copies) {
+        if (!calls_.sync(c.out.get(), ec))
+            return abandon("File " + pathText(c.tmp) + " se ne može upisati. Greška: " + systemError(ec) + ".");
+        if (std::fclose(c.out.release()) != 0) {
+            std::string err = errnoText();
+            return abandon("File " + pathText(c.tmp) + " se ne može zatvoriti. Greška: " + err + ".");
+        }
     }
-    if (!calls_.rename(tmp, target, ec))
-        return abandon("File " + pathText(tmp) + " se ne može preimenovati u " + pathText(target) + ". Greška: " +
-                       systemError(ec) + ".");
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        if (!calls_.rename(copies[k].tmp, targets[k], ec)) {
+            const std::string detail = "File " + pathText(copies[k].tmp) + " se ne može preimenovati u " +
+                                       pathText(targets[k]) + ". Greška: " + systemError(ec) + ".";
+            copies.erase(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(k));
+            if (k > 0) return abandon(detail + " File-ovi prije njega su zamijenjeni novim; napravite knjigu ponovo.");
+            return abandon(detail);
+        }
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "ebooks/ebook_encoding.h"
 #include "ebooks/ebooks.h"
 
 namespace tolvera {
@@ -80,10 +81,15 @@ public:
     // the text file in blocks of up to its 5000 characters, each line with
     // its CR LF, since every append of the text file is a write to disk.
     bool add(const std::string& line);
-    // Copies the work file to `target`, whole or not at all; an existing
-    // file of that name is replaced. The work file is emptied (reset) once
-    // the copy holds its lines.
-    bool publish(const std::filesystem::path& target);
+    // The lines added so far end one submission file; the next ones begin
+    // the next file.
+    bool cut();
+    // Copies the work file to the submission files in `encoding`, its
+    // lines up to the first cut to targets[0], those up to the next to
+    // targets[1], and so on; all whole or none: each existing file of a
+    // target's name is replaced only once every copy is made. The work file
+    // is emptied (reset) once the copies hold its lines.
+    bool publish(const std::vector<std::filesystem::path>& targets, EbookEncoding encoding);
     // Leaves the work file empty for the next run; a failure only warns,
     // since every run empties it before its first line anyway.
     void reset();
@@ -101,6 +107,7 @@ private:
     bool dirty_ = false; // the work file holds lines of this run
     std::string block_;  // lines not yet handed to the text file
     StreamSum written_;  // every byte handed to it, line ends included
+    std::vector<std::uint64_t> cuts_; // where each submission file after the first begins
     bool flush();
     bool takeTurn(std::chrono::milliseconds wait);
 };

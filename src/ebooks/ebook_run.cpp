@@ -104,6 +104,12 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
                         std::to_string(p.W1_BRD) + ".");
         return false;
     }
+    // YYMM cannot tell one century from another: 0101 would be January 2001's name.
+    if (!r.from.isNull() && (r.from.year() < 2000 || r.from.year() > 2099)) {
+        errors().notify(book + " nije kreiran. Period mora biti od 2000. do 2099. godine (ime file-a i zaglavlje "
+                        "imaju samo GGMM), a ne " + std::to_string(r.from.year()) + ".");
+        return false;
+    }
     r.period = periodText(r.from);
 
     st.PPO.clear();
@@ -128,13 +134,16 @@ bool startRun(Station& st, const EbookParams& p, const std::string& book, RunSta
     r.now = p.clock ? p.clock() : localDateTime();
     r.time = timeText(r.now.hour, r.now.minute, r.now.second);
     out.W1_VRI = r.time;
+    out.encoding = p.encoding;
     if (p.onTime) p.onTime(r.time);
     return true;
 }
 
 Line headerLine(const RunStart& r, char kind, int fileNumber) {
     Line l("1");
-    l << trimmed(std::string_view(r.taxNumber).substr(0, 12)) << r.period << std::string(1, kind) << twoDigits(fileNumber)
+    std::string tax = trimmed(std::string_view(r.taxNumber).substr(0, 12));
+    commaForSeparator(tax); // no 12 digits then: warned about
+    l << tax << r.period << std::string(1, kind) << twoDigits(fileNumber)
       << dateForm(r.now.date) << r.time;
     return l;
 }
@@ -150,9 +159,21 @@ EbookFileSink::EbookFileSink(FileInstance& work, Str<5000>& field, std::string b
 
 bool EbookFileSink::begin(const RunStart& run) {
     if (!out_.prepare(p_.turnWait)) return false;
+    run_ = &run;
     result_.file = submissionPath(out_.folder(), run, kind_, p_.W1_BRD);
+    result_.files = {result_.file};
     // A protected submission is refused before the walk, not after it.
     return out_.checkTarget(result_.file);
+}
+
+std::uintmax_t EbookFileSink::bytes(const Line& line) const {
+    return 2 + (p_.encoding == EbookEncoding::Utf8 ? utf8Size(line.str()) : line.str().size());
+}
+
+bool EbookFileSink::nextFile(int number) {
+    if (!out_.cut()) return false;
+    result_.files.push_back(submissionPath(out_.folder(), *run_, kind_, number));
+    return out_.checkTarget(result_.files.back());
 }
 
 bool EbookFileSink::add(const Line& line, LineKind) { return out_.add(line.str()); }
@@ -160,33 +181,80 @@ bool EbookFileSink::add(const Line& line, LineKind) { return out_.add(line.str()
 void EbookFileSink::broken(const std::string& reason) { out_.fail(reason); }
 
 void EbookFileSink::end() {
-    if (!out_.publish(result_.file)) return;
+    if (!out_.publish(result_.files, p_.encoding)) return;
     result_.written = true;
     out_.reset();
     errors().notify(kEbookDone);
 }
 
-bool addInvoiceLine(LineSink& sink, const Line& l, const EbookParams& p, EbookResult& result) {
-    if (p.stop && p.stop->load()) {
-        sink.broken("Posao je prekinut.");
+BookFiles::BookFiles(LineSink& sink, const RunStart& run, char kind, const EbookParams& p, EbookResult& result,
+                     std::size_t amounts)
+    : sink_(sink), run_(run), kind_(kind), p_(p), result_(result), totals_(amounts), number_(p.W1_BRD) {}
+
+bool BookFiles::header() {
+    const Line h = headerLine(run_, kind_, number_);
+    bytes_ = sink_.bytes(h);
+    result_.linesBefore.push_back(static_cast<std::size_t>(result_.W1_BRSSL));
+    return sink_.add(h, LineKind::Header);
+}
+
+bool BookFiles::begin() { return header(); }
+
+Line BookFiles::closing(std::span<const Decimal> more) const {
+    Line c("3");
+    for (std::size_t i = 0; i < totals_.size(); ++i) {
+        Total t = totals_[i];
+        if (i < more.size()) t.add(more[i]);
+        c << t.text();
+    }
+    c << std::to_string(lines_ + (more.empty() ? 0 : 1));
+    return c;
+}
+
+// Whether the line and the closing line after it stay within the limit.
+// Most lines are far from it: the closing line is then taken at its widest.
+bool BookFiles::fits(std::uintmax_t size, std::span<const Decimal> amounts) const {
+    const std::uintmax_t limit = sink_.limit();
+    if (limit == 0 || lines_ == 0) return true;
+    const std::uintmax_t widest = 2 + 48 * (totals_.size() + 1);
+    if (bytes_ + size + widest <= limit) return true;
+    return bytes_ + size + sink_.bytes(closing(amounts)) <= limit;
+}
+
+bool BookFiles::add(Line& l, std::span<const Decimal> amounts) {
+    if (p_.stop && p_.stop->load()) {
+        sink_.broken("Posao je prekinut.");
         return false;
     }
-    if (!sink.add(l, LineKind::Invoice)) return false;
-    ++result.W1_BRSSL;
-    if (p.onLine) p.onLine(result.W1_BRSSL);
+    for (const Decimal& d : amounts) l.amount(d);
+    const std::uintmax_t size = sink_.bytes(l);
+    if (!fits(size, amounts)) {
+        if (!sink_.add(closing(), LineKind::Closing)) return false;
+        if (number_ >= 99) {
+            sink_.broken("Knjiga perioda ne stane u file-ove do broja datoteke 99 (svaki file ima najviše " +
+                         std::to_string(sink_.limit()) + " bajtova), pa nijedan file nije napravljen.");
+            return false;
+        }
+        ++number_;
+        std::fill(totals_.begin(), totals_.end(), Total{});
+        lines_ = 0;
+        if (!sink_.nextFile(number_) || !header()) return false;
+    }
+    for (std::size_t i = 0; i < totals_.size(); ++i) totals_[i].add(amounts[i]);
+    if (!sink_.add(l, LineKind::Invoice)) return false;
+    bytes_ += size;
+    ++lines_;
+    ++result_.W1_BRSSL;
+    if (p_.onLine) p_.onLine(result_.W1_BRSSL);
     return true;
 }
 
-void finishRun(LineSink& sink, bool readFailed, const char* bookFile, std::span<const Total> totals,
-               const EbookResult& result) {
+void BookFiles::finish(bool readFailed, const char* bookFile) {
     if (readFailed) {
-        sink.broken(std::string("Čitanje knjige ") + bookFile + " je prekinuto greškom, pa file ne bi bio potpun.");
+        sink_.broken(std::string("Čitanje knjige ") + bookFile + " je prekinuto greškom, pa file ne bi bio potpun.");
         return;
     }
-    Line closing("3");
-    for (const auto& t : totals) closing << t.text();
-    closing << std::to_string(result.W1_BRSSL);
-    if (sink.add(closing, LineKind::Closing)) sink.end();
+    if (sink_.add(closing(), LineKind::Closing)) sink_.end();
 }
 
 } // namespace tolvera::ebooks

@@ -54,47 +54,58 @@ public:
     bool add(const Line& line, LineKind kind) override;
     void broken(const std::string& reason) override;
     void end() override;
+    std::uintmax_t limit() const override { return p_.fileLimit; }
+    std::uintmax_t bytes(const Line& line) const override;
+    bool nextFile(int number) override;
 private:
     EbookOutput out_;
+    const RunStart* run_ = nullptr;
     char kind_;
     const EbookParams& p_;
     EbookResult& result_;
 };
 
-// The amount columns of a book: an invoice line ends with its N amounts,
-// and the closing line gives their totals.
-template <std::size_t N>
-class Columns {
+// The files of a run: the header, the invoice lines, each ending with its
+// amounts, and the closing line "3;<column totals>;<invoice lines>". When
+// the next line would make a file larger than the sink's limit, the file
+// ends before it with its own closing line and the lines go on in the next
+// file number under a header of its own; sequence numbers go on across the
+// files. A file number past 99 stops the run before any file is written.
+class BookFiles {
 public:
-    // Appends the amounts to the line, in order, and adds them to the totals.
-    void add(Line& l, const Decimal (&amounts)[N]) {
-        for (std::size_t i = 0; i < N; ++i) {
-            totals_[i].add(amounts[i]);
-            l.amount(amounts[i]);
-        }
-    }
-    std::span<const Total> totals() const { return totals_; }
+    BookFiles(LineSink& sink, const RunStart& run, char kind, const EbookParams& p, EbookResult& result,
+              std::size_t amounts);
+    // The first file's header.
+    bool begin();
+    // One invoice line: its amounts appended, then added to the totals of
+    // the file it goes to; counted in result.W1_BRSSL, shown through p.onLine.
+    bool add(Line& l, std::span<const Decimal> amounts);
+    // The end of a run, after the walk of `bookFile` (KIFPED, KUFPED). A
+    // read error must not pass for the end of the book: the lines would
+    // lack the rest of the period, so the sink hears that the run broke.
+    void finish(bool readFailed, const char* bookFile);
+
 private:
-    Total totals_[N];
+    LineSink& sink_;
+    const RunStart& run_;
+    const char kind_;
+    const EbookParams& p_;
+    EbookResult& result_;
+    std::vector<Total> totals_; // of the file at hand
+    std::int32_t lines_ = 0;    // invoice lines of the file at hand
+    std::uintmax_t bytes_ = 0;  // bytes of the file at hand so far
+    int number_;
+    Line closing(std::span<const Decimal> more = {}) const;
+    bool fits(std::uintmax_t size, std::span<const Decimal> amounts) const;
+    bool header();
 };
-
-// Hands on one invoice line and counts it in result.W1_BRSSL, shown through
-// p.onLine.
-bool addInvoiceLine(LineSink& sink, const Line& l, const EbookParams& p, EbookResult& result);
-
-// The end of a run, after the walk of `bookFile` (KIFPED, KUFPED). A read
-// error must not pass for the end of the book: the lines would lack the
-// rest of the period, so the sink hears that the run broke. Otherwise the
-// closing line "3;<column totals>;<invoice lines>" follows and the run ends.
-void finishRun(LineSink& sink, bool readFailed, const char* bookFile, std::span<const Total> totals,
-               const EbookResult& result);
 
 // The partner's four fields of a line (name, seat, tax number cut to 12,
 // identification number cut to 13), read from PKOMIT once per partner and
 // run: a book names the same partners over and over.
 struct Partner {
     std::string name, seat, tax, id;
-    std::uint8_t faults = 0; // PartnerFault bits (ebook_warnings.h)
+    std::uint16_t faults = 0; // PartnerFault bits (ebook_warnings.h)
 };
 class Partners {
 public:

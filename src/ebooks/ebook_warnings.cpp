@@ -2,18 +2,21 @@
 
 #include "base/text.h"
 #include "dictionary/error_manager.h"
+#include "ebooks/ebook_forms.h"
 #include "ebooks/ebook_run.h"
 
 namespace tolvera::ebooks {
 
-std::uint8_t partnerFaults(std::string_view name, std::string_view seat, std::string_view tax, std::string_view id) {
-    std::uint8_t f = 0;
+std::uint16_t partnerFaults(std::string& name, std::string& seat, std::string& tax, std::string& id) {
+    std::uint16_t f = 0;
+    if (commaForSeparator(name)) f |= SemicolonInName;
+    if (commaForSeparator(seat)) f |= SemicolonInSeat;
+    if (commaForSeparator(tax)) f |= SemicolonInTax;
+    if (commaForSeparator(id)) f |= SemicolonInId;
     if (tax.empty()) f |= TaxMissing;
     else if (!taxNumberForm(tax)) f |= TaxBadForm;
     if (id.empty()) f |= IdMissing;
     else if (!idNumberForm(id)) f |= IdBadForm;
-    for (std::string_view t : {name, seat, tax, id})
-        if (t.find(';') != std::string_view::npos) f |= SemicolonInText;
     if (textFault(name) != TextFault::None) f |= NameNotCp1250;
     if (textFault(seat) != TextFault::None) f |= SeatNotCp1250;
     return f;
@@ -35,9 +38,11 @@ std::uint32_t RunWarnings::partnerFields() const {
 void RunWarnings::header(const RunStart& run) {
     if (!run.companyFound) {
         result_.headerWarned |= fieldBit(2); // the writer said the company is missing
-    } else if (!taxNumberForm(trimmed(std::string_view(run.taxNumber).substr(0, 12)))) {
-        errors().notify("Poreski broj preduzeća mora imati 12 cifara: " + std::to_string(run.company) +
-                        " Šifra preduzeća");
+    } else if (!taxNumberForm(run.taxNumber)) {
+        // The name takes the whole number, the header its first 12
+        // characters: the portal refuses either when it is no PDV number.
+        errors().notify("Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: " +
+                        std::to_string(run.company) + " Šifra preduzeća");
         result_.headerWarned |= fieldBit(2);
     }
     if (run.from.isNull()) {
@@ -46,8 +51,8 @@ void RunWarnings::header(const RunStart& run) {
     }
 }
 
-void RunWarnings::line(std::int32_t red, int type, bool declaration, std::string_view number, Date documentDate,
-                       std::uint8_t partner) {
+void RunWarnings::line(std::int32_t red, int type, bool declaration, std::string_view number, bool numberSemicolon,
+                       Date documentDate, std::uint16_t partner) {
     const bool buyer = format_.kind == '2';
     const char* const who = buyer ? "Kupac" : "Dobavljač";
     const char* const whose = buyer ? "kupca" : "dobavljača";
@@ -66,9 +71,14 @@ void RunWarnings::line(std::int32_t red, int type, bool declaration, std::string
     if ((partner & IdMissing) && !(partner & TaxMissing)) say(std::string(who) + " nema identifikacioni broj: ", id);
     if (partner & IdBadForm)
         say(std::string("Identifikacioni broj ") + whose + " mora imati 13 cifara: ", id);
-    // A field split in two moves every field after it.
-    if ((partner & SemicolonInText) || number.find(';') != std::string_view::npos)
-        say(std::string("Znak ; u broju dokumenta ili podacima ") + whose + " dijeli polje na dva: ", kWholeLine);
+    // The portal takes no ';' in a value: it is written as ',', which the
+    // bookkeeper should know, since the file then differs from the books.
+    const std::string comma = " zapisan je kao zarez (portal ne prima ; u podatku): ";
+    if (numberSemicolon) say("Znak ; u broju dokumenta" + comma, 0);
+    if (partner & SemicolonInName) say(std::string("Znak ; u nazivu ") + whose + comma, 0);
+    if (partner & SemicolonInSeat) say(std::string("Znak ; u sjedištu ") + whose + comma, 0);
+    if (partner & SemicolonInTax) say(std::string("Znak ; u PDV broju ") + whose + comma, 0);
+    if (partner & SemicolonInId) say(std::string("Znak ; u identifikacionom broju ") + whose + comma, 0);
     if (textFault(number) != TextFault::None)
         say("Broj dokumenta nije u kodnoj stranici Windows-1250: ", fieldBit(kDocumentNumber));
     if (partner & NameNotCp1250)

@@ -17,18 +17,22 @@ struct RunStart;
 
 // What is wrong with a partner's four fields of a line, found once per
 // partner and run.
-enum PartnerFault : std::uint8_t {
+enum PartnerFault : std::uint16_t {
     TaxMissing = 1,
     TaxBadForm = 2,
     IdMissing = 4,
     IdBadForm = 8,
-    SemicolonInText = 16, // a ';' splits a field of the line in two
     NameNotCp1250 = 32,
     SeatNotCp1250 = 64,
+    // A ';' in the field, written as ','.
+    SemicolonInName = 128,
+    SemicolonInSeat = 256,
+    SemicolonInTax = 512,
+    SemicolonInId = 1024,
 };
 // Of the texts as the line carries them: name, seat, tax number cut to 12,
-// identification number cut to 13.
-std::uint8_t partnerFaults(std::string_view name, std::string_view seat, std::string_view tax, std::string_view id);
+// identification number cut to 13; each ';' in them is made a ',' first.
+std::uint16_t partnerFaults(std::string& name, std::string& seat, std::string& tax, std::string& id);
 
 constexpr std::uint32_t fieldBit(int field) { return 1u << field; }
 constexpr std::uint32_t kWholeLine = ~0u;
@@ -53,11 +57,13 @@ public:
 
     // The warnings beyond the writer's own checks that keep a line from
     // passing the check: an invoice type outside 1..5, a missing date of the
-    // document or declaration, the partner's numbers, a ';' or a text that
-    // is not Windows-1250. `partnerFaults` is 0 for a missing partner (the
-    // writer warns about that itself).
-    void line(std::int32_t red, int type, bool declaration, std::string_view number, Date documentDate,
-              std::uint8_t partnerFaults);
+    // document or declaration, the partner's numbers, a text that is not
+    // Windows-1250; and each ';' written as ','. `number` is the document
+    // number as written, `numberSemicolon` whether it had a ';'.
+    // `partnerFaults` is 0 for a missing partner (the writer warns about
+    // that itself).
+    void line(std::int32_t red, int type, bool declaration, std::string_view number, bool numberSemicolon,
+              Date documentDate, std::uint16_t partnerFaults);
 
     // The line of record `red` is in the file; the warnings noted since
     // the last line go with it.

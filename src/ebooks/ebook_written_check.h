@@ -13,7 +13,8 @@ namespace tolvera::ebooks {
 
 struct WrittenCheck {
     bool ran = false;          // false when no file was written
-    CheckReport report;
+    std::vector<CheckReport> reports; // one per file written, in order
+    CheckReport report;        // the first file's
     // What to show, one message a line: the summary first, then every
     // finding, then what to do about errors.
     std::vector<std::string> messages;

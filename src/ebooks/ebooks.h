@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "ebooks/ebook_encoding.h"
 
 namespace tolvera {
 
@@ -42,6 +43,8 @@ struct EbookFileCalls {
 struct EbookParams {
     // L1:W1_BRD, the file number within the tax period: 0..99.
     int W1_BRD = 0;
+    // The submission file's character set (the work file stays Windows-1250).
+    EbookEncoding encoding = EbookEncoding::Utf8;
     // L1:W1_BRSSL after each invoice line: the window's growing counter.
     std::function<void(std::int32_t)> onLine;
     // L1:W1:VRI, the run time hh:mm:ss, once when the run takes it.
@@ -58,6 +61,10 @@ struct EbookParams {
     // (the window closes, the program ends): no file is written then.
     const std::atomic<bool>* stop = nullptr;
     EbookFileCalls fileCalls;
+    // The most bytes of one submission file, its header and closing line
+    // included (the portal takes 5 MB): a period with more lines goes on in
+    // the next file number, each file with its own header and closing line.
+    std::uintmax_t fileLimit = 5u * 1024 * 1024;
 };
 
 // The record behind an invoice line and the fields of the line the writer
@@ -68,10 +75,15 @@ struct EbookLineOrigin {
 };
 
 struct EbookResult {
-    bool written = false;          // the submission file is in place, whole
-    std::filesystem::path file;    // the submission file; its would-be name when a later step failed
-    std::int32_t W1_BRSSL = 0;     // invoice lines in the file
+    bool written = false;          // the submission files are in place, whole
+    std::filesystem::path file;    // the (first) submission file; its would-be name when a later step failed
+    // Every submission file written, in order of their file numbers, and
+    // the number of the invoice lines before each (an index into `lines`).
+    std::vector<std::filesystem::path> files;
+    std::vector<std::size_t> linesBefore;
+    std::int32_t W1_BRSSL = 0;     // invoice lines in the files
     std::string W1_VRI;            // run time, hh:mm:ss
+    EbookEncoding encoding = EbookEncoding::Utf8; // of the submission file
     // For the check of the written file (checkWrittenEbook): the header's
     // fields warned about, and one origin per invoice line in file order.
     std::uint32_t headerWarned = 0;

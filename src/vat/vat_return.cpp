@@ -92,6 +92,13 @@ VatComputation computeVatReturn(Station& st, const VatReturnRequest& req, const 
     };
     try {
         OpenForRun kon(st.KON2);
+        // Only the fields summed (and those the walks select by): a book's
+        // record is 31 columns wide.
+        OpenForRun ki(st.KI), ku(st.KU);
+        const OnlyFields kifFields(st.KI, File<KIFPED>::fields(&KIFPED::KI_IZI, &KIFPED::KI_OSP, &KIFPED::KI_OSN, &KIFPED::KI_IPO,
+                                                              &KIFPED::KI_IPN, &KIFPED::KI_IPD, &KIFPED::KI_IFB, &KIFPED::KI_IRS,
+                                                              &KIFPED::KI_IDB));
+        const OnlyFields kufFields(st.KU, File<KUFPED>::fields(&KUFPED::KU_INP, &KUFPED::KU_IUP, &KUFPED::KU_UPN, &KUFPED::KU_VRS));
 
         // KIF: the company's records dated in the period, by KI:KeyKIFDATUM.
         const bool kifRead = !forEachKifListed(st, period, [&](const KIFPED& r) {

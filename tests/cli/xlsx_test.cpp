@@ -8,6 +8,7 @@
 
 #include "support/files.h"
 #include "support/run_cli.h"
+#include "support/system.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::test {
@@ -45,6 +46,27 @@ TEST(CliXlsx, WritesAWorkbookOrSaysItsBuildHasNone) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(out.path())) ++entries;
     EXPECT_EQ(entries, 1u);
 }
+
+#ifdef __linux__
+// On Linux tolvera-cli hands xlsx to tolvera-cli-xlsx beside it, so that no
+// other command loads libxlsxwriter; a copy of tolvera-cli alone says that
+// it cannot, and writes nothing.
+TEST(CliXlsx, WithoutTheWriterBesideItSaysSo) {
+    if (!TOLVERA_HAS_XLSX) GTEST_SKIP() << "built without libxlsxwriter";
+    TempDir work, alone, io;
+    fs::copy_file(TOLVERA_CLI, alone / "tolvera-cli");
+    const fs::path file = io / "kif.xlsx";
+    const int code = runProgram(alone / "tolvera-cli",
+                                {"xlsx", "kif", "--company", "7", "--from", "01.03.2012", "--to", "31.03.2012", "--out", file.string()},
+                                work.path(), io / "alone.out", io / "alone.err");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(readBytes(io / "alone.out"), "");
+    EXPECT_NE(readBytes(io / "alone.err").find("tolvera-cli xlsx: cannot start " + (alone / "tolvera-cli-xlsx").string()),
+              std::string::npos)
+        << readBytes(io / "alone.err");
+    EXPECT_FALSE(fs::exists(file));
+}
+#endif
 
 } // namespace
 } // namespace tolvera::test

@@ -193,6 +193,60 @@ TEST_F(EngineOpening, MissingOrChangedKeysAreRebuilt) {
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
 }
 
+// Most opens find the schema exactly as the program writes it and look no
+// further; a schema written otherwise gets the whole check, with its outcome.
+TEST_F(EngineOpening, ASchemaNotWordForWordTheProgramsGetsTheWholeCheck) {
+    struct Case {
+        const char* what;
+        const char* change;    // SQL run on the book as the program made it
+        const char* title;     // the message the open shows, if any
+    };
+    const std::string table = sql::LayoutSql(KUFPED::layout()).createTable();
+    const Case cases[] = {
+        {"the same columns in other words", nullptr, nullptr},
+        {"a trigger of another program on the table", "CREATE TRIGGER other AFTER INSERT ON KUFPED BEGIN SELECT 1; END", nullptr},
+        {"an index of another program", "CREATE INDEX other ON KUFPED (KU_DAO)", "Invalid Key"},
+        {"the program's own index missing", "DROP INDEX \"KUFPED_ReceiptDate\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        {
+            sqlite3* made = nullptr;
+            ASSERT_EQ(sqlite3_open((d / "KUFPED.sqlite").string().c_str(), &made), SQLITE_OK);
+            sqlite3_close(made);
+            RawDb raw(d / "KUFPED.sqlite");
+            std::string ddl = table;
+            if (!c.change) ddl.replace(0, std::string("CREATE TABLE").size(), "create  table");
+            ASSERT_EQ(sqlite3_exec(raw.get(), ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createIndexes())
+                ASSERT_EQ(sqlite3_exec(raw.get(), index.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createOwnIndexes())
+                ASSERT_EQ(sqlite3_exec(raw.get(), index.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            if (c.change) {
+                ASSERT_EQ(sqlite3_exec(raw.get(), c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            ASSERT_EQ(sqlite3_exec(raw.get(), "INSERT INTO KUFPED (KU_PRE, KU_RED) VALUES (1, 7)", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        s.sink.clear();
+        TestStation st{d.path()};
+        st.KU.open();
+        EXPECT_EQ(s.sink.titles(), c.title ? std::vector<std::string>{c.title} : std::vector<std::string>{});
+        st.KU.KU_PRE = 1;
+        st.KU.KU_RED = 7;
+        EXPECT_TRUE(st.KU.fetch(KUFPED::KeyKUKPRED));
+        st.KU.close();
+        RawDb raw(d / "KUFPED.sqlite");
+        // The nine keys and the program's own index, and no other.
+        EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 10);
+        // Open again: nothing more to do.
+        s.sink.clear();
+        st.KU.open();
+        EXPECT_TRUE(s.sink.shown.empty());
+        st.KU.close();
+    }
+}
+
 TEST_F(EngineOpening, AKeyThatCannotBeBuiltIsFatal) {
     makeBook(2);
     {

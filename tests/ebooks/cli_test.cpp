@@ -110,8 +110,9 @@ std::string withoutTheMoment(const std::string& bytes) {
 }
 
 // The golden file but for the header's date and time.
-void expectGoldenButTheMoment(const std::string& bytes, const std::string& goldenName) {
-    EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture("golden/" + goldenName))));
+void expectGoldenButTheMoment(const std::string& bytes, const std::string& goldenName, bool utf8 = true) {
+    const std::string dir = utf8 ? "golden/utf8/" : "golden/";
+    EXPECT_EQ(withoutTheMoment(bytes), withoutTheMoment(readBytes(fixture(dir + goldenName))));
 }
 
 // The header's date and time of day: the local clock's, at the run.
@@ -136,7 +137,7 @@ TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     importAll();
 
     // The fixture's books carry faults the tax administration refuses (a
-    // buyer whose name holds a ';', a declaration without its number): the
+    // company number of 13 digits, a declaration without its number): the
     // files are written, the check of each tells them with the records behind
     // them, and the exit code says that it is not fit to hand in.
     const DateTime before = localDateTime();
@@ -146,25 +147,26 @@ TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     ASSERT_EQ(kif.code, 3) << kif.err;
     EXPECT_EQ(kif.out, (folder / "4400123456789_1203_2_01.csv").string() + "\n");
     EXPECT_EQ(kif.err,
+              "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra preduzeća\n"
               "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a\n"
-              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a\n"
+              "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 5 Redni broj KIF-a\n"
               "Tip fakture nije korektan: 6 Redni broj KIF-a\n"
               "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a\n"
-              "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a\n"
+              "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 6 Redni broj KIF-a\n"
               "Kupac nije pronađen: 7 Redni broj KIF-a\n"
               "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a\n"
               "Posao je korektno obavljen - kreiran je file\n"
-              "Provjera file-a 4400123456789_1203_2_01.csv: 4 greške, 2 upozorenja.\n"
-              "Greška u redu 4 (Redni broj KIF-a 5): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
-              "nazivu ili sjedištu kupca dijeli polje na dva\n"
-              "Greška u redu 6 (Redni broj KIF-a 6): red ima 22 polja, a mora imati 21: znak ; u broju dokumenta, "
-              "nazivu ili sjedištu kupca dijeli polje na dva\n"
+              "Provjera file-a 4400123456789_1203_2_01.csv: 3 greške, 6 upozorenja.\n"
+              "Greška u redu 1, polje 2 \"440012345678\": PDV broj se ne slaže s imenom file-a, u kojem je \"4400123456789\": portal odbija takav file\n"
               "Greška u redu 7 (Redni broj KIF-a 7), polje 5 \"\": carinska deklaracija (tip 04) mora imati broj\n"
               "Greška u redu 7 (Redni broj KIF-a 7), polje 6 \"\": carinska deklaracija (tip 04) mora imati datum\n"
-              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 9 \"\": poreski broj kupca nije naveden\n"
-              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 10 \"\": identifikacioni broj kupca nije naveden\n"
-              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
-              "napravite file ponovo.\n");
+              "Upozorenje u redu 4 (Redni broj KIF-a 5), polje 9 \"\": PDV broj kupca nije naveden: tačno samo za partnera koji nije obveznik PDV\n"
+              "Upozorenje u redu 4 (Redni broj KIF-a 5), polje 10 \"\": identifikacioni broj kupca nije naveden: tačno samo za partnera koji ga nema\n"
+              "Upozorenje u redu 6 (Redni broj KIF-a 6), polje 9 \"\": PDV broj kupca nije naveden: tačno samo za partnera koji nije obveznik PDV\n"
+              "Upozorenje u redu 6 (Redni broj KIF-a 6), polje 10 \"\": identifikacioni broj kupca nije naveden: tačno samo za partnera koji ga nema\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 9 \"\": PDV broj kupca nije naveden: tačno samo za partnera koji nije obveznik PDV\n"
+              "Upozorenje u redu 7 (Redni broj KIF-a 7), polje 10 \"\": identifikacioni broj kupca nije naveden: tačno samo za partnera koji ga nema\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa napravite file ponovo.\n");
     std::string kifBytes = readBytes(folder / "4400123456789_1203_2_01.csv");
     expectWellFormed(kifBytes, '2', 21, 10);
     expectGoldenButTheMoment(kifBytes, "kif_march.csv");
@@ -173,19 +175,21 @@ TEST_F(NewUser, ImportsAMonthAndWritesBothBooks) {
     ASSERT_EQ(kuf.code, 3) << kuf.err;
     EXPECT_EQ(kuf.out, (folder / "4400123456789_1203_1_01.csv").string() + "\n");
     EXPECT_EQ(kuf.err,
+              "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra preduzeća\n"
               "Datum JCI mora biti unešen: 4 Redni broj KUF-a\n"
               "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a\n"
-              "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a\n"
+              "Znak ; u nazivu dobavljača zapisan je kao zarez (portal ne prima ; u podatku): 4 Redni broj KUF-a\n"
               "Tip fakture nije korektan: 5 Redni broj KUF-a\n"
               "Dobavljač nije pronađen: 5 Redni broj KUF-a\n"
               "Posao je korektno obavljen - kreiran je file\n"
-              "Provjera file-a 4400123456789_1203_1_01.csv: 1 greška, 2 upozorenja.\n"
-              "Greška u redu 3 (Redni broj KUF-a 4): red ima 21 polja, a mora imati 20: znak ; u broju dokumenta, "
-              "nazivu ili sjedištu dobavljača dijeli polje na dva\n"
-              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": poreski broj dobavljača nije naveden\n"
-              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 11 \"\": identifikacioni broj dobavljača nije naveden\n"
-              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa "
-              "napravite file ponovo.\n");
+              "Provjera file-a 4400123456789_1203_1_01.csv: 2 greške, 4 upozorenja.\n"
+              "Greška u redu 1, polje 2 \"440012345678\": PDV broj se ne slaže s imenom file-a, u kojem je \"4400123456789\": portal odbija takav file\n"
+              "Greška u redu 3 (Redni broj KUF-a 4), polje 6 \"\": carinska deklaracija (tip 04) mora imati datum\n"
+              "Upozorenje u redu 3 (Redni broj KUF-a 4), polje 10 \"\": PDV broj dobavljača nije naveden: tačno samo za partnera koji nije obveznik PDV\n"
+              "Upozorenje u redu 3 (Redni broj KUF-a 4), polje 11 \"\": identifikacioni broj dobavljača nije naveden: tačno samo za partnera koji ga nema\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": PDV broj dobavljača nije naveden: tačno samo za partnera koji nije obveznik PDV\n"
+              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 11 \"\": identifikacioni broj dobavljača nije naveden: tačno samo za partnera koji ga nema\n"
+              "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i komitenata pa napravite file ponovo.\n");
     std::string kufBytes = readBytes(folder / "4400123456789_1203_1_01.csv");
     expectWellFormed(kufBytes, '1', 20, 11);
     expectGoldenButTheMoment(kufBytes, "kuf_march.csv");
@@ -235,6 +239,46 @@ TEST_F(NewUser, FailureExitsNonZeroWithoutThePath) {
     EXPECT_EQ(r.err.find("Posao je korektno obavljen"), std::string::npos) << r.err;
 }
 
+// The character set: UTF-8 unless asked otherwise, on the command line or
+// by the e-books window's choice in the data folder's settings file.
+TEST_F(NewUser, WritesUtf8UnlessTheOldFormIsAskedFor) {
+    importAll();
+    const std::string run = "ekif --company 7 --from 01.03.2012 --to 31.03.2012 --file 1";
+    const fs::path file = folder / "4400123456789_1203_2_01.csv";
+    struct Case {
+        const char* what;
+        const char* setting; // the settings file's line, or nothing
+        const char* options;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"no setting", nullptr, "", true},
+        {"asked for the old form", nullptr, " --encoding windows-1250", false},
+        {"the old form chosen in the window", "Kodiranje=Windows-1250", "", false},
+        {"the command over the window's choice", "Kodiranje=Windows-1250", " --encoding UTF-8", true},
+        {"UTF-8 chosen in the window", "Kodiranje=UTF-8", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(work.path() / "Tolvera1.INI");
+        if (c.setting) writeBytes(work.path() / "Tolvera1.INI", std::string("[TolveraExport]\r\n") + c.setting + "\r\n");
+        CliRun r = cli(run + c.options);
+        ASSERT_EQ(r.code, 3) << r.err;
+        expectGoldenButTheMoment(readBytes(file), "kif_march.csv", c.utf8);
+    }
+    // A value of no kind: refused on the command line, told in the file.
+    CliRun bad = cli(run + " --encoding latin2");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("encoding \"latin2\" must be utf-8 or windows-1250"), std::string::npos) << bad.err;
+    writeBytes(work.path() / "Tolvera1.INI", "[TolveraExport]\r\nKodiranje=852\r\n");
+    CliRun odd = cli(run);
+    EXPECT_EQ(odd.code, 3);
+    EXPECT_TRUE(odd.err.starts_with("U Tolvera1.INI je [TolveraExport] Kodiranje=852, a može biti UTF-8 ili "
+                                    "Windows-1250: e-knjiga se piše u UTF-8.\n"))
+        << odd.err;
+    expectGoldenButTheMoment(readBytes(file), "kif_march.csv");
+}
+
 // Names with Bosnian letters reach the program whole: a CSV file named so,
 // and an e-book folder named so by the setting.
 TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
@@ -260,7 +304,8 @@ TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
 // A value that another program wrote into a file and that its field can't
 // hold, in each kind of field of the books and in the records they look up:
 // every output that reads it says so and exits 1, none runs forever or
-// publishes a file.
+// publishes a file. (The VAT return reads of a book only the fields it sums
+// and those it selects by.)
 TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
     struct Case {
         const char* label;
@@ -274,12 +319,14 @@ TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
                       pdv = "pdv" + period + " --office 1";
     const Case cases[] = {
         {"KUFPED", "KU_RED = 2147483648", "KU_RED = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf}},
+        {"KUFPED", "KU_VRS = 'x'", "KU_RED = 4", "KU:KU_VRS", {"export KUFPED", pdv}},
         {"KUFPED", "KU_DAP = -1", "KU_RED = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
         {"KUFPED", "KU_INP = 10000000000000", "KU_RED = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf}},
         {"KIFPED", "KI_RED = 1.5", "KI_RED = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
-        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif, pdv}},
+        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif}},
+        {"KIFPED", "KI_IDB = 'abc'", "KI_RED = 2", "KI:KI_IDB", {"export KIFPED", ekif, pdv}},
         {"PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
         {"PPODAC", "U1_POB = '" + std::string(40, '4') + "'", "U1_PRE = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
     };

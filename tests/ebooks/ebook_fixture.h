@@ -26,8 +26,11 @@ inline Decimal D(const char* s) { return *Decimal::parsePlain(s); }
 inline Date Day(const char* dmy) { return *Date::parseDmy(dmy); }
 inline std::string W(const char* utf8) { return *toCp1250(utf8); }
 
-inline std::string golden(const std::string& name) {
-    auto p = std::filesystem::path(TOLVERA_FIXTURES) / "ebooks" / "golden" / name;
+// The e-books as written in UTF-8 (golden/utf8/), or in the old form,
+// Windows-1250 (golden/).
+inline std::string golden(const std::string& name, EbookEncoding e = EbookEncoding::Utf8) {
+    auto dir = std::filesystem::path(TOLVERA_FIXTURES) / "ebooks" / "golden";
+    auto p = e == EbookEncoding::Utf8 ? dir / "utf8" / name : dir / name;
     EXPECT_TRUE(std::filesystem::exists(p)) << p;
     return readBytes(p);
 }
@@ -54,9 +57,10 @@ protected:
     static void setFolder(const std::filesystem::path& p) { setEnv("TOLVERA_FOLDER", p.string()); }
 
     // The header's moment is fixed: 18.12.2026 09:05:07.
-    EbookParams params(int fileNumber) {
+    EbookParams params(int fileNumber, EbookEncoding encoding = EbookEncoding::Utf8) {
         EbookParams p;
         p.W1_BRD = fileNumber;
+        p.encoding = encoding;
         p.clock = [] { return EbookClock{Day("18.12.2026"), 9, 5, 7}; };
         return p;
     }

@@ -29,24 +29,32 @@ TEST_F(EbookTest, LinkAtANameTheWriterUsesIsNeverFollowed) {
         const char* says;   // the end of the refusal, when refused
     };
     const Case cases[] = {
-        {"Kifispor.txt", false, "je simbolička veza; kroz nju se ne piše."},
-        {"4400123456789_1203_2_01.csv", false, "je simbolička veza; program ga ne zamjenjuje."},
+        {"Kifispor.txt", false, "je veza na drugi file (simbolička ili čvrsta); kroz nju se ne piše."},
+        {"4400123456789_1203_2_01.csv", false, "je veza na drugi file (simbolička ili čvrsta); program ga ne zamjenjuje."},
         {"4400123456789_1203_2_01.csv.tmp", true, nullptr},
         {"Bris_in.txt", true, nullptr},
     };
     seedKifMarch();
     select(7, "01.03.2012", "31.03.2012");
     const fs::path outside = home.path() / "outside.txt", absent = home.path() / "absent.txt";
+    // A hard link is a name of the outside file in the folder: the same.
+    enum Link { Symbolic, Dangling, Hard };
     for (const auto& c : cases) {
-        for (bool dangling : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (dangling ? " (dangling)" : ""));
+        for (Link link : {Symbolic, Dangling, Hard}) {
+            SCOPED_TRACE(std::string(c.name) + (link == Dangling ? " (dangling)" : link == Hard ? " (hard)" : ""));
             st = std::make_unique<Station>(data.path()); // no work file held open from before
             fs::remove_all(folder);
             fs::create_directories(folder);
             writeBytes(outside, kOutside);
             fs::remove(absent);
-            if (!makeSymlink(dangling ? absent : outside, folder / c.name))
+            const bool dangling = link == Dangling;
+            if (link == Hard) {
+                std::error_code ec;
+                fs::create_hard_link(outside, folder / c.name, ec);
+                if (ec) GTEST_SKIP() << "this system lets no test make a hard link";
+            } else if (!makeSymlink(dangling ? absent : outside, folder / c.name)) {
                 GTEST_SKIP() << "this system lets no test make a symbolic link";
+            }
             msgs.sink.clear();
 
             EbookResult r = FormiranjeEKIF(*st, params(1));
@@ -63,7 +71,8 @@ TEST_F(EbookTest, LinkAtANameTheWriterUsesIsNeverFollowed) {
             } else {
                 EXPECT_EQ(texts.back(), "E-KIF nije kreiran. " + std::string(c.name == std::string("Kifispor.txt") ? "Radni file " : "File ") +
                                             (folder / c.name).string() + " " + c.says);
-                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / c.name)));
+                if (link == Hard) EXPECT_EQ(fs::hard_link_count(outside), 2u);
+                else EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / c.name)));
             }
         }
     }

@@ -59,19 +59,27 @@ TEST_F(WrittenCheckTest, EveryEbookOfTheFixturesHasOnlyFindingsTheWriterWarnedAb
     const Case cases[] = {
         {"the KIF of March", [this] { seedKifMarch(); }, FormiranjeEKIF, 7, "01.03.2012",
          "31.03.2012",
-         {{4, 0, Rule::ExtraFields},
-          {6, 0, Rule::ExtraFields},
+         {{1, 2, Rule::TaxNumberVsName},
           {7, 5, Rule::CustomsNumber},
           {7, 6, Rule::CustomsDate},
+          {4, 9, Rule::PartnerTaxMissing},
+          {4, 10, Rule::PartnerIdMissing},
+          {6, 9, Rule::PartnerTaxMissing},
+          {6, 10, Rule::PartnerIdMissing},
           {7, 9, Rule::PartnerTaxMissing},
           {7, 10, Rule::PartnerIdMissing}}},
         {"the KUF of March", [this] { seedKufMarch(); }, FormiranjeEKUF, 7, "01.03.2012",
          "31.03.2012",
-         {{3, 0, Rule::ExtraFields}, {4, 10, Rule::PartnerTaxMissing}, {4, 11, Rule::PartnerIdMissing}}},
+         {{1, 2, Rule::TaxNumberVsName},
+          {3, 6, Rule::CustomsDate},
+          {3, 10, Rule::PartnerTaxMissing},
+          {3, 11, Rule::PartnerIdMissing},
+          {4, 10, Rule::PartnerTaxMissing},
+          {4, 11, Rule::PartnerIdMissing}}},
         {"a KIF without records", [this] { seedKifMarch(); }, FormiranjeEKIF, 7, "01.05.2012",
-         "31.05.2012", {}},
+         "31.05.2012", {{1, 2, Rule::TaxNumberVsName}}},
         {"a KUF without records", [this] { seedKufMarch(); }, FormiranjeEKUF, 7, "01.05.2012",
-         "31.05.2012", {}},
+         "31.05.2012", {{1, 2, Rule::TaxNumberVsName}}},
         {"a company that is missing", [this] { insert(st->KI, kif(42, 1, 1, "F-1", "02.03.2012", 101)); },
          FormiranjeEKIF, 42, "01.03.2012", "31.03.2012", {{1, 2, Rule::TaxNumber}}},
         {"a company tax number of 4 digits, a buyer without numbers",
@@ -98,23 +106,27 @@ TEST_F(WrittenCheckTest, EveryEbookOfTheFixturesHasOnlyFindingsTheWriterWarnedAb
         c.seed();
         select(c.company, c.from, c.to);
 
-        EbookResult r = c.writer(*st, params(1));
-        ASSERT_TRUE(r.written);
-        WrittenCheck w = checkWrittenEbook(r);
-        ASSERT_TRUE(w.ran);
-        ASSERT_TRUE(w.report.read) << w.report.readError;
-        std::vector<Found> found;
-        for (const auto& f : w.report.findings) {
-            found.push_back({f.line, f.field, f.rule});
-            EXPECT_TRUE((warned(r, f.line) >> f.field) & 1u) << describe(f);
-        }
-        EXPECT_EQ(found, c.found);
-        EXPECT_FALSE(w.programFault);
-        EXPECT_EQ(w.errors, w.report.errors > 0);
-        for (const auto& m : w.messages) EXPECT_FALSE(m.starts_with("Greška programa")) << m;
-        if (c.found.empty()) {
-            EXPECT_EQ(w.messages, std::vector<std::string>{"Provjera file-a " + r.file.filename().string() +
-                                                           ": bez grešaka i upozorenja."});
+        // In either character set.
+        for (EbookEncoding e : {EbookEncoding::Utf8, EbookEncoding::Windows1250}) {
+            SCOPED_TRACE(encodingName(e));
+            EbookResult r = c.writer(*st, params(1, e));
+            ASSERT_TRUE(r.written);
+            WrittenCheck w = checkWrittenEbook(r);
+            ASSERT_TRUE(w.ran);
+            ASSERT_TRUE(w.report.read) << w.report.readError;
+            std::vector<Found> found;
+            for (const auto& f : w.report.findings) {
+                found.push_back({f.line, f.field, f.rule});
+                EXPECT_TRUE((warned(r, f.line) >> f.field) & 1u) << describe(f);
+            }
+            EXPECT_EQ(found, c.found);
+            EXPECT_FALSE(w.programFault);
+            EXPECT_EQ(w.errors, w.report.errors > 0);
+            for (const auto& m : w.messages) EXPECT_FALSE(m.starts_with("Greška programa")) << m;
+            if (c.found.empty()) {
+                EXPECT_EQ(w.messages, std::vector<std::string>{"Provjera file-a " + r.file.filename().string() +
+                                                               ": bez grešaka i upozorenja."});
+            }
         }
     }
 }
@@ -126,13 +138,19 @@ TEST_F(WrittenCheckTest, FindingsNameTheRecordBehindTheirLine) {
     ASSERT_TRUE(r.written);
     WrittenCheck w = checkWrittenEbook(r);
     EXPECT_EQ(w.messages, (std::vector<std::string>{
-                              "Provjera file-a 4400123456789_1203_1_01.csv: 1 greška, 2 upozorenja.",
-                              "Greška u redu 3 (Redni broj KUF-a 4): red ima 21 polja, a mora imati 20: znak ; u broju "
-                              "dokumenta, nazivu ili sjedištu dobavljača dijeli polje na dva",
-                              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": poreski broj dobavljača nije "
-                              "naveden",
+                              "Provjera file-a 4400123456789_1203_1_01.csv: 2 greške, 4 upozorenja.",
+                              "Greška u redu 1, polje 2 \"440012345678\": PDV broj se ne slaže s imenom file-a, u kojem "
+                              "je \"4400123456789\": portal odbija takav file",
+                              "Greška u redu 3 (Redni broj KUF-a 4), polje 6 \"\": carinska deklaracija (tip 04) mora "
+                              "imati datum",
+                              "Upozorenje u redu 3 (Redni broj KUF-a 4), polje 10 \"\": PDV broj dobavljača nije "
+                              "naveden: tačno samo za partnera koji nije obveznik PDV",
+                              "Upozorenje u redu 3 (Redni broj KUF-a 4), polje 11 \"\": identifikacioni broj dobavljača "
+                              "nije naveden: tačno samo za partnera koji ga nema",
+                              "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 10 \"\": PDV broj dobavljača nije "
+                              "naveden: tačno samo za partnera koji nije obveznik PDV",
                               "Upozorenje u redu 4 (Redni broj KUF-a 5), polje 11 \"\": identifikacioni broj dobavljača "
-                              "nije naveden",
+                              "nije naveden: tačno samo za partnera koji ga nema",
                               "Porezna uprava neće primiti file s greškom: ispravite knjigu ili podatke preduzeća i "
                               "komitenata pa napravite file ponovo.",
                           }));
@@ -158,7 +176,8 @@ TEST_F(WrittenCheckTest, AnErrorTheWriterDidNotWarnAboutIsAFaultOfTheProgram) {
         // Line 7 had warnings, about its declaration and its buyer.
         {"an amount on a line warned about", ";;;;;;10.00;", ";;;;;;10,00;",
          "Greška programa: Greška u redu 7 (Redni broj KIF-a 7), polje 11 \"10,00\": iznos mora biti oblika 1234.56 "
-         "ili -1234.56: cifre bez razdvajanja hiljada, tačka i dvije decimale"},
+         "ili -1234.56: cifre bez vodećih nula i razdvajanja hiljada, tačka i dvije decimale (ili prazno polje kad se "
+         "iznos ne može navesti)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

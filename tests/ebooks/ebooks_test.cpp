@@ -16,72 +16,91 @@ namespace fs = std::filesystem;
 
 const std::string kDone = "Posao je korektno obavljen - kreiran je file";
 
+const EbookEncoding kEncodings[] = {EbookEncoding::Utf8, EbookEncoding::Windows1250};
+
 TEST_F(EbookTest, KifOfAMonthInDateOrderWithItsChecks) {
     seedKifMarch();
     select(7, "01.03.2012", "31.03.2012");
-    std::vector<std::int32_t> counter;
-    std::string time;
-    auto p = params(1);
-    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
-    p.onTime = [&](const std::string& t) { time = t; };
+    for (EbookEncoding e : kEncodings) {
+        SCOPED_TRACE(encodingName(e));
+        msgs.sink.clear();
+        std::vector<std::int32_t> counter;
+        std::string time;
+        auto p = params(1, e);
+        p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+        p.onTime = [&](const std::string& t) { time = t; };
 
-    EbookResult r = FormiranjeEKIF(*st, p);
+        EbookResult r = FormiranjeEKIF(*st, p);
 
-    ASSERT_TRUE(r.written);
-    // The tax number whole in the name, cut to 12 in the header.
-    EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
-    EXPECT_EQ(readBytes(r.file), golden("kif_march.csv"));
-    // Beside the writer's two checks: what keeps a line from passing the
-    // check of the file (the buyer "Đurić; sin" has no numbers, and its ';'
-    // splits the name in two).
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a",
-                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a",
-                           "Tip fakture nije korektan: 6 Redni broj KIF-a",
-                           "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a",
-                           "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 6 Redni broj KIF-a",
-                           "Kupac nije pronađen: 7 Redni broj KIF-a",
-                           "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
-                           kDone,
-                       }));
-    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(r.W1_BRSSL, 7);
-    EXPECT_EQ(time, "09:05:07");
-    EXPECT_EQ(r.W1_VRI, "09:05:07");
-    // The work file is left empty, and nothing else is left behind.
-    EXPECT_EQ(readBytes(st->KIFN.path()), "");
-    auto names = folderEntries();
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0);
-    EXPECT_TRUE(fs::exists(folder / "Bris_in.txt"));
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.encoding, e);
+        // The tax number whole in the name, cut to 12 in the header.
+        EXPECT_EQ(r.file, folder / "4400123456789_1203_2_01.csv");
+        EXPECT_EQ(readBytes(r.file), golden("kif_march.csv", e));
+        // Beside the writer's two checks: what keeps a line from passing the
+        // check of the file (a company number of 13 digits, the buyer
+        // "Đurić; sin" without numbers), and the ';' written as ','.
+        EXPECT_EQ(shown(), (std::vector<std::string>{
+                               "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra "
+                               "preduzeća",
+                               "Kupac nema poreski ni identifikacioni broj: 5 Redni broj KIF-a",
+                               "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 5 Redni broj "
+                               "KIF-a",
+                               "Tip fakture nije korektan: 6 Redni broj KIF-a",
+                               "Kupac nema poreski ni identifikacioni broj: 6 Redni broj KIF-a",
+                               "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 6 Redni broj "
+                               "KIF-a",
+                               "Kupac nije pronađen: 7 Redni broj KIF-a",
+                               "JCI i njen datum mora biti unešen: 7 Redni broj KIF-a",
+                               kDone,
+                           }));
+        EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(r.W1_BRSSL, 7);
+        EXPECT_EQ(time, "09:05:07");
+        EXPECT_EQ(r.W1_VRI, "09:05:07");
+        // The work file is left empty, and nothing else is left behind.
+        EXPECT_EQ(readBytes(st->KIFN.path()), "");
+        auto names = folderEntries();
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }),
+                  0);
+        EXPECT_TRUE(fs::exists(folder / "Bris_in.txt"));
+    }
 }
 
 TEST_F(EbookTest, KufOfAMonthByReceiptDateInSequenceOrder) {
     seedKufMarch();
     select(7, "01.03.2012", "31.03.2012");
-    std::vector<std::int32_t> counter;
-    auto p = params(1);
-    p.onLine = [&](std::int32_t n) { counter.push_back(n); };
+    for (EbookEncoding e : kEncodings) {
+        SCOPED_TRACE(encodingName(e));
+        msgs.sink.clear();
+        std::vector<std::int32_t> counter;
+        auto p = params(1, e);
+        p.onLine = [&](std::int32_t n) { counter.push_back(n); };
 
-    EbookResult r = FormiranjeEKUF(*st, p);
+        EbookResult r = FormiranjeEKUF(*st, p);
 
-    ASSERT_TRUE(r.written);
-    EXPECT_EQ(r.file, folder / "4400123456789_1203_1_01.csv");
-    // Received in March though dated in February: in; dated in March but
-    // received in April: out; an amount wider than 12 characters and a
-    // total beyond 11 digits written whole.
-    EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv"));
-    // A declaration with its number but without its date is written, with
-    // a warning: the tax administration refuses it.
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Datum JCI mora biti unešen: 4 Redni broj KUF-a",
-                           "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a",
-                           "Znak ; u broju dokumenta ili podacima dobavljača dijeli polje na dva: 4 Redni broj KUF-a",
-                           "Tip fakture nije korektan: 5 Redni broj KUF-a",
-                           "Dobavljač nije pronađen: 5 Redni broj KUF-a",
-                           kDone,
-                       }));
-    EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(readBytes(st->KUFN.path()), "");
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.file, folder / "4400123456789_1203_1_01.csv");
+        // Received in March though dated in February: in; dated in March but
+        // received in April: out; an amount wider than 12 characters and a
+        // total beyond 11 digits written whole.
+        EXPECT_EQ(readBytes(r.file), golden("kuf_march.csv", e));
+        // A declaration with its number but without its date is written, with
+        // a warning: the tax administration refuses it.
+        EXPECT_EQ(shown(), (std::vector<std::string>{
+                               "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 Šifra "
+                               "preduzeća",
+                               "Datum JCI mora biti unešen: 4 Redni broj KUF-a",
+                               "Dobavljač nema poreski ni identifikacioni broj: 4 Redni broj KUF-a",
+                               "Znak ; u nazivu dobavljača zapisan je kao zarez (portal ne prima ; u podatku): 4 Redni "
+                               "broj KUF-a",
+                               "Tip fakture nije korektan: 5 Redni broj KUF-a",
+                               "Dobavljač nije pronađen: 5 Redni broj KUF-a",
+                               kDone,
+                           }));
+        EXPECT_EQ(counter, (std::vector<std::int32_t>{1, 2, 3, 4}));
+        EXPECT_EQ(readBytes(st->KUFN.path()), "");
+    }
 }
 
 TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
@@ -98,13 +117,14 @@ TEST_F(EbookTest, KufWithoutFirstDayTakesRecordsWithoutReceiptDate) {
     G1.W1_DATOD = Date{};
     G1.W1_DATDO = Day("31.03.2012");
 
-    EbookResult r = FormiranjeEKUF(*st, params(1));
+    EbookResult r = FormiranjeEKUF(*st, params(1, EbookEncoding::Windows1250));
 
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.file, folder / "4400_0000_1_01.csv");
-    EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv"));
+    EXPECT_EQ(readBytes(r.file), golden("kuf_no_first_day.csv", EbookEncoding::Windows1250));
     EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Poreski broj preduzeća mora imati 12 cifara: 9 Šifra preduzeća",
+                           "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 9 Šifra "
+                           "preduzeća",
                            "Početni datum perioda nije unešen, pa je period u file-u 0000",
                            "JCI i njen datum mora biti unešen: 2 Redni broj KUF-a",
                            "Datum prijema fakture mora biti unešen: 2 Redni broj KUF-a",
@@ -154,14 +174,19 @@ TEST_F(EbookTest, EmptyPeriodGivesTwoLines) {
     seedKufMarch();
     select(7, "01.05.2012", "31.05.2012");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.book);
-        msgs.sink.clear();
-        EbookResult r = c.writer(*st, params(0));
-        ASSERT_TRUE(r.written);
-        EXPECT_EQ(r.file, folder / c.name);
-        EXPECT_EQ(readBytes(r.file), golden(c.golden));
-        EXPECT_EQ(r.W1_BRSSL, 0);
-        EXPECT_EQ(shown(), std::vector<std::string>{kDone});
+        for (EbookEncoding e : kEncodings) {
+            SCOPED_TRACE(std::string(c.book) + " " + encodingName(e));
+            msgs.sink.clear();
+            EbookResult r = c.writer(*st, params(0, e));
+            ASSERT_TRUE(r.written);
+            EXPECT_EQ(r.file, folder / c.name);
+            EXPECT_EQ(readBytes(r.file), golden(c.golden, e));
+            EXPECT_EQ(r.W1_BRSSL, 0);
+            EXPECT_EQ(shown(), (std::vector<std::string>{
+                                   "Poreski broj preduzeća mora imati 12 cifara, inače porezna uprava odbija file: 7 "
+                                   "Šifra preduzeća",
+                                   kDone}));
+        }
     }
 }
 
@@ -329,7 +354,8 @@ TEST_F(EbookTest, WorkFileChangedBeforeItsCopyGivesNoSubmission) {
 
         EbookResult r = FormiranjeEKIF(*st, p);
 
-        EXPECT_EQ(seen, golden("kif_march.csv")) << "the work file holds the run's lines before the change";
+        EXPECT_EQ(seen, golden("kif_march.csv", EbookEncoding::Windows1250))
+            << "the work file holds the run's lines (Windows-1250) before the change";
         EXPECT_FALSE(r.written);
         auto texts = shown();
         ASSERT_FALSE(texts.empty());
@@ -430,17 +456,23 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         const char* taxNumber;
         int fileNumber;
         const char* says;
+        const char* from = "01.03.2012";
     };
+    // YYMM tells no century: 0101 would be January 2001's name, 0001 the year 2000's.
+    const char* const century = "Period mora biti od 2000. do 2099. godine (ime file-a i zaglavlje imaju samo GGMM)";
     const Case cases[] = {
         {"file number over 99", "4400", 100, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
         {"file number below 0", "4400", -1, "Broj datoteke u poreznom periodu mora biti od 0 do 99"},
         {"tax number leading out of the folder", "../../4400", 1, "sadrži znak koji ne može biti u imenu file-a"},
+        {"a period in the year 1", "4400", 1, century, "01.01.0001"},
+        {"a period in 1999", "4400", 1, century, "31.12.1999"},
+        {"a period in 2100", "4400", 1, century, "01.01.2100"},
     };
     int code = 70;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         company(++code, c.taxNumber);
-        select(code, "01.03.2012", "31.03.2012");
+        select(code, c.from, "31.03.2112");
         msgs.sink.clear();
         EbookResult r = FormiranjeEKIF(*st, params(c.fileNumber));
         EXPECT_FALSE(r.written);
@@ -451,6 +483,18 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         if (fs::exists(folder)) {
             for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.path().extension() == ".csv") << e.path();
         }
+    }
+}
+
+// The first and the last month YYMM can name are written.
+TEST_F(EbookTest, PeriodsOf2000And2099AreWritten) {
+    company(5, "440012345678");
+    for (const char* from : {"01.01.2000", "01.12.2099"}) {
+        SCOPED_TRACE(from);
+        select(5, from, "31.12.2099");
+        EbookResult r = FormiranjeEKUF(*st, params(1));
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.file.filename().string(), std::string("440012345678_") + (from[9] == '0' ? "0001" : "9912") + "_1_01.csv");
     }
 }
 

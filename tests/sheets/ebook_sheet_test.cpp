@@ -71,9 +71,11 @@ protected:
         unsetenv("TOLVERA_FOLDER");
         ReviewBooks::TearDown();
     }
+    // The e-book written beside the sheet in Windows-1250, the texts' own form.
     static EbookParams params() {
         EbookParams p;
         p.W1_BRD = 1;
+        p.encoding = EbookEncoding::Windows1250;
         p.clock = [] { return EbookClock{d(18, 12, 2026), 9, 5, 7}; };
         return p;
     }
@@ -143,11 +145,12 @@ TEST_F(EbookSheets, WriteNothingIntoTheEbookFolder) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-// A ';' inside a partner's name splits the e-book's line; the sheet keeps
-// the name in its own cell, with the writer's warnings given as for the file.
+// A ';' inside a partner's name is a ',' in the e-book's line; the sheet
+// shows the name as the file has it, with the writer's warnings given as for
+// the file.
 class EbookSheetsOfTheFixtures : public EbookTest {};
 
-TEST_F(EbookSheetsOfTheFixtures, KeepATextWithASemicolonInOneCell) {
+TEST_F(EbookSheetsOfTheFixtures, ShowATextWithASemicolonAsTheFileHasIt) {
     seedKifMarch();
     select(7, "01.03.2012", "31.03.2012");
     const auto file = data.path() / "ekif.xlsx";
@@ -155,13 +158,13 @@ TEST_F(EbookSheetsOfTheFixtures, KeepATextWithASemicolonInOneCell) {
     ASSERT_TRUE(r.written) << r.message;
     EXPECT_EQ(r.rows, 7);
     const Sheet sh = readSheet(file);
-    EXPECT_EQ(sh.at("G8").text, "Đurić; sin"); // line 3 of the e-KIF
+    EXPECT_EQ(sh.at("G8").text, "Đurić, sin"); // line 3 of the e-KIF
     EXPECT_EQ(sh.at("H8").text, "Brčko");
     EXPECT_FALSE(sh.has("I8"));
     EXPECT_EQ(sh.at("K8").cents(), 123456789);
     auto texts = shown();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "Znak ; u broju dokumenta ili podacima kupca dijeli polje na dva: 5 Redni broj KIF-a"),
+                        "Znak ; u nazivu kupca zapisan je kao zarez (portal ne prima ; u podatku): 5 Redni broj KIF-a"),
               texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), kEbookDone), texts.end());
 }

@@ -81,10 +81,11 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
         const std::string intact = test::readBytes(book);
         messages.sink.clear();
 
-        // A record in the middle of the book holds a value that another
-        // program wrote and that its field can't hold: the walk fails there.
+        // A record in the middle of the book holds, in a field the return
+        // sums, a value that another program wrote and that its field can't
+        // hold: the walk fails there.
         const bool kif = std::string(c.book) == "KIFPED";
-        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, kif ? "KI_TPF = 300" : "KU_TPF = 300",
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, kif ? "KI_OSN = 100000000000" : "KU_IUP = 10000000000000",
                                           std::string(kif ? "KI_RED" : "KU_RED") + " = " + std::to_string(kRecords / 2 + 1)),
                   "");
         std::int32_t last = 0;

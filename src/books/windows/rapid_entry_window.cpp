@@ -379,6 +379,10 @@ bool RapidEntryWindow::eventFilter(QObject* o, QEvent* e) {
                 focusQuietly(name);
             if (takeAll()) apply(decl_.enter(name, why == Qt::BacktabFocusReason));
             busy_ = false;
+            // The rule moved the cursor on (a skipped field, a booking): the
+            // control it came into never takes it, or its caret would start
+            // blinking beside the one where the cursor is.
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->window()->focusWidget() != w) return true;
         }
     }
     if (e->type() == QEvent::KeyPress) {

@@ -43,6 +43,55 @@ int createSchema(sqlite3* db, const sql::LayoutSql& q, std::string& err) {
     return rc;
 }
 
+namespace {
+
+// The common case, one read of the file's schema: its table and indexes are,
+// to the letter, those this program creates for the layout, and nothing else
+// belongs to the table. The texts define the columns, their types and
+// collations and the keys, so the file then passes the whole check below;
+// any other file (an earlier version's, another program's) takes the whole
+// check. SQLITE_OK when the schema is the program's, SQLITE_DONE when it
+// differs, else the error that kept it from being read (a lock, a file that
+// is no database), which the whole check would meet first too; `error` is
+// then SQLite's message, read while the statement lives.
+int createdAsLayout(sqlite3* db, const sql::LayoutSql& q, std::string& error) {
+    sql::Stmt st(db, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = ?1");
+    if (!st.ok()) {
+        error = sql::errorText(db, st.prepareCode());
+        return st.prepareCode();
+    }
+    const std::string& label = q.layout().label;
+    sqlite3_bind_text(st, 1, label.c_str(), static_cast<int>(label.size()), SQLITE_STATIC);
+    std::vector<std::pair<std::string, std::string>> want = q.createIndexes();
+    for (auto& own : q.createOwnIndexes()) want.push_back(std::move(own));
+    const std::string table = q.createTable();
+    std::size_t seen = 0;
+    bool tableSeen = false;
+    auto text = [&](int i) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    };
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string_view type = text(0), name = text(1), sql = text(2);
+        if (type == "table" && name == label && sql == table && !tableSeen) {
+            tableSeen = true;
+            continue;
+        }
+        if (type != "index") return SQLITE_DONE;
+        auto it = std::find_if(want.begin(), want.end(), [&](const auto& w) { return w.first == name; });
+        if (it == want.end() || it->second != sql) return SQLITE_DONE;
+        ++seen;
+    }
+    if (rc != SQLITE_DONE) {
+        error = sql::errorText(db, rc);
+        return rc;
+    }
+    return tableSeen && seen == want.size() ? SQLITE_OK : SQLITE_DONE;
+}
+
+} // namespace
+
 StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
     StructureCheck c;
     // SQLite's message for the failing statement, read before the end of the
@@ -53,6 +102,13 @@ StructureCheck checkStructure(sqlite3* db, const sql::LayoutSql& q) {
         c.detail = sql::errorText(db, rc);
         return c;
     };
+    if (const int rc = createdAsLayout(db, q, c.detail); rc != SQLITE_DONE) {
+        if (rc != SQLITE_OK) {
+            c.outcome = StructureCheck::Failed;
+            c.rc = rc;
+        }
+        return c;
+    }
     // One read transaction, so that every look sees the same schema: a table
     // created by another station between two of them would otherwise look
     // like a file of another structure.

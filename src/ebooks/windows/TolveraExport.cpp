@@ -23,6 +23,8 @@
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_output.h"
+#include "ebooks/ebook_settings.h"
+#include "shell/settings_file.h"
 #include "shell/windows/field_text.h"
 
 namespace tolvera {
@@ -93,11 +95,25 @@ TolveraExport::TolveraExport(ThreadPtr thread) : PlainWindow("TolveraExport", st
     fileNumber_->widget()->setObjectName("W1_BRD");
     grid->addWidget(promptFor("Broj datoteke u poreznom periodu:", fileNumber_->widget(), this), 3, 0);
     grid->addWidget(fileNumber_->widget(), 3, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel("Lokacija KUF-a i KIF-a: ", this), 4, 0);
+    // The character set of the files: the portal takes UTF-8; the old form
+    // stays for whoever still needs it. The choice is kept for the next run.
+    auto* encodingBox = new QGroupBox("Kodiranje e-knjige:", this);
+    encodingBox->setObjectName("encoding");
+    auto* encodingRow = new QHBoxLayout(encodingBox);
+    encodings_ = new QButtonGroup(encodingBox);
+    id = 1;
+    for (EbookEncoding e : {EbookEncoding::Utf8, EbookEncoding::Windows1250}) {
+        auto* r = new QRadioButton(encodingName(e), encodingBox);
+        encodings_->addButton(r, id++);
+        encodingRow->addWidget(r);
+    }
+    encodingRow->addStretch();
+    grid->addWidget(encodingBox, 4, 0, 1, 2);
+    grid->addWidget(new QLabel("Lokacija KUF-a i KIF-a: ", this), 5, 0);
     folder_ = new QLabel(qs(ebooks::pathText(tolveraFolder())), this);
     folder_->setObjectName("folder");
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(folder_, 4, 1);
+    grid->addWidget(folder_, 5, 1);
     // The run: its button, the lines written, the way out and the time.
     auto* runRow = new QHBoxLayout;
     ok_ = makeButton("Dalje", this);
@@ -143,6 +159,10 @@ void TolveraExport::afterOpen() {
     from_->setDate(G1.W1_DATOD.load());
     to_->setDate(G1.W1_DATDO.load());
     fileNumber_->setNumber(0);
+    std::string warning;
+    const EbookEncoding saved = savedEncoding(SettingsFile(dataDir() / SettingsFile::kFileName), &warning);
+    if (!warning.empty()) errors().notify(warning);
+    encodings_->button(saved == EbookEncoding::Utf8 ? 1 : 2)->setChecked(true);
     counter_->setText("0");
     companyEntry()->setFocus(Qt::TabFocusReason);
 }
@@ -196,6 +216,7 @@ void TolveraExport::dalje() {
                        static_cast<QWidget*>(toEntry()), static_cast<QWidget*>(fileNumberEntry()), static_cast<QWidget*>(ok_)})
         w->setEnabled(false);
     for (QAbstractButton* b : kinds_->buttons()) b->setEnabled(false);
+    for (QAbstractButton* b : encodings_->buttons()) b->setEnabled(false);
     cancel_->setFocus();
     lines_ = 0;
     EbookParams p;
@@ -206,6 +227,11 @@ void TolveraExport::dalje() {
         runTime_ = t;
     };
     p.stop = &stop_;
+    p.encoding = encodings_->checkedId() == 2 ? EbookEncoding::Windows1250 : EbookEncoding::Utf8;
+    SettingsFile settings(dataDir() / SettingsFile::kFileName);
+    std::string warning, error;
+    if (savedEncoding(settings, &warning) != p.encoding || !warning.empty())
+        if (!saveEncoding(settings, p.encoding, &error)) errors().notify(error);
     // Pressed with no kind chosen, it writes the e-KIF.
     const bool kuf = W1_VRFK == 1;
     done_ = false;
@@ -240,10 +266,11 @@ void TolveraExport::runEnded() {
     if (worker_.joinable()) worker_.join();
     W1_BRSSL = result_.W1_BRSSL;
     counter_->setText(QString::number(W1_BRSSL));
-    // The check of the file written, after the writer's own messages.
-    if (check_.ran && !check_.messages.empty()) {
-        std::string text;
-        for (const std::string& m : check_.messages) text += (text.empty() ? "" : "\n") + m;
+    // The files written and their check, after the writer's own messages.
+    if (check_.ran) {
+        std::string text = result_.files.size() == 1 ? "Napravljen je file:" : "Napravljeni su file-ovi:";
+        for (const auto& f : result_.files) text += "\n" + ebooks::pathText(f);
+        for (const std::string& m : check_.messages) text += "\n" + m;
         errors().notify(text, "Provjera e-knjige");
     }
     finish(Response::Completed);

@@ -43,6 +43,8 @@ public:
     QLineEdit* fromEntry() const { return from_->widget(); }
     QLineEdit* toEntry() const { return to_->widget(); }
     QButtonGroup* kinds() const { return kinds_; }
+    // "UTF-8" (id 1) and "Windows-1250" (id 2), kept in the settings file.
+    QButtonGroup* encodings() const { return encodings_; }
     QLineEdit* fileNumberEntry() const { return fileNumber_->widget(); }
     QLabel* folderText() const { return folder_; }
     QPushButton* okButton() const { return ok_; }
@@ -75,7 +77,7 @@ private:
     kit::CodeLookup* companyLookup_;
     QPushButton *companyList_, *ok_, *cancel_;
     QLabel *companyName_, *folder_, *counter_, *time_;
-    QButtonGroup* kinds_;
+    QButtonGroup *kinds_, *encodings_;
     QTimer* timer_;
 
     std::thread worker_;

@@ -658,10 +658,16 @@ QPushButton* BrowseWindow::startButton(int i) const {
 KitWindow* BrowseWindow::start(int i) {
     if (i < 0 || i >= static_cast<int>(decl_.starts.size()) || !decl_.starts[static_cast<std::size_t>(i)].window) return nullptr;
     if (copies_) G1.W1_BRC = copies_->value();
-    QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(newThread());
+    ThreadPtr t = newThread();
+    QPointer<KitWindow> w = decl_.starts[static_cast<std::size_t>(i)].window(t);
     if (!w) return nullptr;
     const bool opened = w->open();
     refresh();
+    // Back from it (and from what it opened, a printout's preview), the
+    // cursor is on the list again, not on the button that started it.
+    whenStationEnds(t, this, [this] {
+        if (!isFinished()) focusWhenActive(list_);
+    });
     return opened ? w.data() : nullptr;
 }
 

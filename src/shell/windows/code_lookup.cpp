@@ -16,7 +16,7 @@ CodeLookup::CodeLookup(KitWindow* owner, QLineEdit* entry, QPushButton* dots, QL
                        CodeLookupDecl decl)
     : QObject(owner), owner_(owner), entry_(entry), name_(name), picture_(Picture::parse(picture)), decl_(std::move(decl)) {
     limitEntry(entry_, picture_, picture_.width());
-    onAccepted(entry_, [this] { accepted(); });
+    onAcceptedOrHeld(entry_, [this] { return accepted(); });
     entry_->installEventFilter(this);
     if (dots) connect(dots, &QPushButton::clicked, this, [this] { openList(); });
 }
@@ -65,18 +65,21 @@ bool CodeLookup::find() {
     return true;
 }
 
-void CodeLookup::accepted() {
-    if (owner_->isFinished()) return;
+bool CodeLookup::accepted() {
+    if (owner_->isFinished()) return true;
     if (code() == 0 && !decl_.required) {
         if (name_) name_->clear();
-        return;
+        return true;
     }
-    // The list opens once the key that accepted the entry has moved the
-    // cursor on, so that key does not land in the list.
-    if (!find())
-        QMetaObject::invokeMethod(this, [this] {
-            if (!owner_->isFinished()) openList();
-        }, Qt::QueuedConnection);
+    if (find()) return true;
+    // A code no record has: the cursor stays here until the list returns
+    // (the next field's rule would run on the code not yet known), and the
+    // list opens once the key that accepted it is done, so that the key
+    // does not land in the list.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!owner_->isFinished()) openList();
+    }, Qt::QueuedConnection);
+    return false;
 }
 
 void CodeLookup::openList() {

@@ -48,7 +48,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void accepted();
+    // The entry accepted: whether the cursor goes on.
+    bool accepted();
     const FieldDesc* codeField(FileInstance& t) const;
 
     KitWindow* owner_;

@@ -93,31 +93,41 @@ QPushButton* makeButton(const QString& caption, QWidget* parent) {
 namespace {
 class AcceptFilter : public QObject {
 public:
-    AcceptFilter(QLineEdit* e, std::function<void()> f) : QObject(e), entry_(e), f_(std::move(f)) {}
-    void fire() {
-        if (!entry_->isModified()) return;
+    AcceptFilter(QLineEdit* e, std::function<bool()> f) : QObject(e), entry_(e), f_(std::move(f)) {}
+    // Whether the key that accepted the entry goes on.
+    bool fire() {
+        if (!entry_->isModified()) return true;
         entry_->setModified(false);
-        f_();
+        return f_();
     }
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(ev)->key();
-            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) fire();
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) return !fire();
         }
         return false;
     }
 
 private:
     QLineEdit* entry_;
-    std::function<void()> f_;
+    std::function<bool()> f_;
 };
-} // namespace
 
-void onAccepted(QLineEdit* entry, std::function<void()> accepted) {
+void watchAccept(QLineEdit* entry, std::function<bool()> accepted) {
     auto* f = new AcceptFilter(entry, std::move(accepted));
     entry->installEventFilter(f);
     QObject::connect(entry, &QLineEdit::editingFinished, f, [f] { f->fire(); });
 }
+} // namespace
+
+void onAccepted(QLineEdit* entry, std::function<void()> accepted) {
+    watchAccept(entry, [accepted = std::move(accepted)] {
+        accepted();
+        return true;
+    });
+}
+
+void onAcceptedOrHeld(QLineEdit* entry, std::function<bool()> accepted) { watchAccept(entry, std::move(accepted)); }
 
 void registerProcedure(const std::string& name, Starter start) { procedures()[name] = std::move(start); }
 const Starter* findProcedure(const std::string& name) {
@@ -191,6 +201,12 @@ bool KitWindow::open(Done done) {
         sub_->installEventFilter(this);
         sub_->setWindowTitle(windowTitle());
         sub_->setWindowIcon(QApplication::windowIcon());
+        // The frame around the window is no stop of Tab: Tab past the last
+        // control goes round to the first, and back. A sub-window that once
+        // took the cursor by Tab repeats that move each time it is
+        // activated again, which would run the rule of a field nobody
+        // moved into.
+        sub_->setFocusPolicy(Qt::ClickFocus);
         if (!resizable()) sub_->setWindowFlags(sub_->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         // Ctrl+F4 is the frame's key for the active window; the window
         // menu's own copy of it would make the key ambiguous.
@@ -211,6 +227,13 @@ bool KitWindow::open(Done done) {
         // A window blocked by its form or selection list hands the
         // activation on to it, so the user lands where the keys work.
         connect(a, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+            if (s && s == sub_ && !child_ && pendingFocus_) {
+                QPointer<QWidget> to = pendingFocus_;
+                pendingFocus_ = nullptr;
+                QMetaObject::invokeMethod(this, [to] {
+                    if (to) to->setFocus(Qt::OtherFocusReason);
+                }, Qt::QueuedConnection);
+            }
             if (!s || s != sub_ || !child_) return;
             QPointer<QMdiSubWindow> from = previousActive();
             QMetaObject::invokeMethod(this, [this, from] { passActivation(from.data()); }, Qt::QueuedConnection);
@@ -224,10 +247,61 @@ bool KitWindow::open(Done done) {
     // 8: placement from Tolvera1.INI; controls follow the size by layouts.
     restorePlacement();
     shown_ = true;
-    // 9: the navigator's keys, last.
+    // 9: the navigator's keys, last; every button with its Alt letter.
+    giveButtonsLetters(this);
     nav_->setKeys(this);
     if (!focusWidget()) focusFirst(this);
+    // The entry the cursor starts in has its text selected, as when Tab
+    // goes into it: what is typed replaces what is there.
+    if (auto* e = qobject_cast<QLineEdit*>(focusWidget()); e && !e->isReadOnly()) e->selectAll();
     return true;
+}
+
+void KitWindow::focusWhenActive(QWidget* w) {
+    if (finished_ || !w) return;
+    const bool active = sub_ ? area() && area()->activeSubWindow() == sub_ : isActiveWindow();
+    if (active && !child_) {
+        pendingFocus_ = nullptr;
+        w->setFocus(Qt::OtherFocusReason);
+    } else {
+        pendingFocus_ = w;
+    }
+}
+
+void whenStationEnds(const ThreadPtr& thread, QObject* context, std::function<void()> ended) {
+    struct Watch {
+        std::weak_ptr<WindowThread> thread;
+        QPointer<QObject> context;
+        std::function<void()> ended;
+        bool fired = false;
+        std::vector<KitWindow*> watched;
+    };
+    auto watch = std::make_shared<Watch>(Watch{thread, context, std::move(ended), false, {}});
+    // Each window on the station, as it goes, hands on to the ones still open.
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [watch, weak = std::weak_ptr<std::function<void()>>(check)] {
+        if (watch->fired || !watch->context) return;
+        auto t = watch->thread.lock();
+        bool any = false;
+        for (KitWindow* w : KitWindow::openWindows()) {
+            if (!t || w->thread() != t) continue;
+            any = true;
+            if (std::find(watch->watched.begin(), watch->watched.end(), w) != watch->watched.end()) continue;
+            watch->watched.push_back(w);
+            QObject::connect(w, &QObject::destroyed, watch->context, [watch, weak, w] {
+                std::erase(watch->watched, w);
+                // After the window's own teardown, so a window it opened last is seen.
+                if (auto c = weak.lock())
+                    QMetaObject::invokeMethod(watch->context, [c] { (*c)(); }, Qt::QueuedConnection);
+            });
+        }
+        if (any) return;
+        watch->fired = true;
+        watch->ended();
+    };
+    (*check)();
+    // Keeps the check alive while the context lives.
+    QObject::connect(context, &QObject::destroyed, [check] {});
 }
 
 bool focusFirst(QWidget* container) {

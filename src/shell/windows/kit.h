@@ -2,6 +2,7 @@
 // The window kit's core: stations for windows, where windows open, and the
 // base of every window procedure (opening and closing steps, request and
 // response, placement, the keyboard navigator, blocking only the opener).
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
@@ -66,6 +67,10 @@ QString qs(const std::string& utf8);
 // Calls `accepted` when the user accepts a changed entry: Enter (which the
 // navigator turns into Tab), Tab, Shift+Tab or leaving it otherwise.
 void onAccepted(QLineEdit* entry, std::function<void()> accepted);
+// The same, where `accepted` may hold the cursor in the entry: false, and
+// the key that accepted it goes no further (the cursor leaving otherwise,
+// by the mouse, is not held).
+void onAcceptedOrHeld(QLineEdit* entry, std::function<bool()> accepted);
 // Puts the cursor into the first control of `container` in tab order;
 // false when it has none that can take it.
 bool focusFirst(QWidget* container);
@@ -103,6 +108,10 @@ public:
 
     // Every kit window still open, oldest first.
     static std::vector<KitWindow*> openWindows();
+
+    // Puts the cursor into `w` now when this window is the active one, or
+    // else when it is next activated.
+    void focusWhenActive(QWidget* w);
 
 protected:
     // The files the window opens when it opens and closes when it closes.
@@ -147,8 +156,14 @@ private:
     KitWindow* child_ = nullptr;
     std::vector<FileInstance*> opened_;
     QRect normal_; // the frame's last geometry while neither maximized nor minimized
+    QPointer<QWidget> pendingFocus_;
     bool shown_ = false, finished_ = false;
 };
+
+// Calls `ended` once no window is open on `thread` any more (a window
+// started by a button, and the windows it opened on its station, such as
+// a printout's preview). `context` ending first cancels it.
+void whenStationEnds(const ThreadPtr& thread, QObject* context, std::function<void()> ended);
 
 // Starts a window procedure on a station of its own, as the menu does.
 template <class W>

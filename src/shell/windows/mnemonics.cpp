@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -104,7 +108,79 @@ public:
     }
 };
 
+// The letter `text` underlines (upper case), or 0.
+QChar underlined(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+// The letters of the top-level menus of the frame around `window`.
+QSet<QChar> menuLetters(QWidget* window) {
+    QSet<QChar> out;
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) {
+            for (QAction* a : main->menuBar()->actions())
+                if (QChar c = underlined(a->text()); !c.isNull()) out.insert(c);
+        }
+    return out;
+}
+
 } // namespace
+
+void giveButtonsLetters(QWidget* window) {
+    QSet<QChar> used;
+    QList<QPushButton*> bare;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                if (QChar c = underlined(bar->tabText(i)); !c.isNull()) used.insert(c);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (QChar c = underlined(l->text()); !c.isNull() && l->buddy()) used.insert(c);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (QChar c = underlined(b->text()); !c.isNull()) used.insert(c);
+            else if (auto* p = qobject_cast<QPushButton*>(b); p && !p->text().contains('&')) bare.push_back(p);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (QChar c = underlined(g->title()); !c.isNull()) used.insert(c);
+        }
+    }
+    const QSet<QChar> menus = menuLetters(window);
+    for (QPushButton* b : bare) {
+        const QString text = b->text();
+        // Plain letters only, which every keyboard has.
+        auto plain = [](QChar c) { return c.toLatin1() && c.isLetter(); };
+        std::vector<qsizetype> order;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (plain(text[i]) && (i == 0 || !text[i - 1].isLetter())) order.push_back(i);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (plain(text[i]) && std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+        qsizetype chosen = -1;
+        for (bool menusToo : {false, true}) {
+            for (qsizetype i : order) {
+                const QChar c = text[i].toUpper();
+                if (used.contains(c) || (!menusToo && menus.contains(c))) continue;
+                chosen = i;
+                break;
+            }
+            if (chosen >= 0) break;
+        }
+        if (chosen < 0) continue;
+        used.insert(text[chosen].toUpper());
+        b->setProperty("declaredCaption", text);
+        b->setText(QString(text).insert(chosen, '&'));
+    }
+}
+
+QString declaredCaption(const QAbstractButton* button) {
+    const QVariant v = button->property("declaredCaption");
+    return v.isValid() ? v.toString() : button->text();
+}
 
 void installWindowMnemonics() {
     static bool done = false;

@@ -6,6 +6,8 @@
 // the menu.
 #include <QKeySequence>
 
+class QAbstractButton;
+class QString;
 class QWidget;
 
 namespace tolvera::kit {
@@ -18,6 +20,13 @@ void installWindowMnemonics();
 // focused when the letter is on several), a group gets the cursor, a tab
 // is chosen. False when no visible control of the window has the letter.
 bool runMnemonic(QWidget* window, const QKeySequence& key);
+// Gives each push button of `window` that has no underlined letter the
+// first letter of its caption that no control of the window uses (a
+// word's first letter before the others; one the frame's menu bar uses
+// only when nothing else is free), so every button has its Alt key.
+void giveButtonsLetters(QWidget* window);
+// A button's caption as its window declared it, before it was given a letter.
+QString declaredCaption(const QAbstractButton* button);
 // Whether a visible control of `window` has the letter.
 bool hasMnemonic(QWidget* window, const QKeySequence& key);
 

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/BrowseKIFPED.h"
 #include "books/windows/BrowseKUFPED.h"
 #include "books/windows/books_windows_fixture.h"
@@ -63,14 +64,14 @@ TEST_F(BookBrowses, KifListsEveryCompanyInFourOrdersWithTheColumnsOfTheBook) {
     b->setTab(1);
     EXPECT_EQ(column(b, 0), QStringList({"3", "1", "2", "1"}));
 
-    EXPECT_EQ(b->viewButton()->text(), "Vidi");
-    EXPECT_EQ(b->insertButton()->text(), "Upis");
-    EXPECT_EQ(b->changeButton()->text(), "Promjena");
-    EXPECT_EQ(b->deleteButton()->text(), "Brisanje");
-    EXPECT_EQ(b->closeButton()->text(), "Zatvori");
+    EXPECT_EQ(kit::declaredCaption(b->viewButton()), "Vidi");
+    EXPECT_EQ(kit::declaredCaption(b->insertButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(b->changeButton()), "Promjena");
+    EXPECT_EQ(kit::declaredCaption(b->deleteButton()), "Brisanje");
+    EXPECT_EQ(kit::declaredCaption(b->closeButton()), "Zatvori");
     EXPECT_EQ(b->selectButton(), nullptr);
-    EXPECT_EQ(b->startButton(0)->text(), "Upis");
-    EXPECT_EQ(b->startButton(1)->text(), "Obrada");
+    EXPECT_EQ(kit::declaredCaption(b->startButton(0)), "Upis");
+    EXPECT_EQ(kit::declaredCaption(b->startButton(1)), "Obrada");
     // Live once the period queries are there.
     EXPECT_EQ(b->startButton(1)->isEnabled(), kit::windowRegistered("UpitKIFPED"));
 }
@@ -133,7 +134,7 @@ TEST_F(BookBrowses, KufListsItsColumnsAndSelectsOnlyWhenAskedTo) {
     EXPECT_EQ(cell(b, 0, 8), "02.03.2012");
     EXPECT_EQ(cell(b, 0, 13), "1,000.00");
     EXPECT_EQ(cell(b, 0, 27), "-3.10");
-    EXPECT_EQ(b->startButton(0)->text(), "Unos");
+    EXPECT_EQ(kit::declaredCaption(b->startButton(0)), "Unos");
     EXPECT_EQ(b->startButton(1)->isEnabled(), kit::windowRegistered("UpitKUFPED"));
     EXPECT_FALSE(b->selectButton()->isVisible());
     EXPECT_EQ(b->selectButton()->text(), "&Select");

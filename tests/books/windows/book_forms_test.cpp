@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/BrowseKIFPED.h"
 #include "books/windows/BrowseKUFPED.h"
 #include "books/windows/UpdateKIFPED.h"
@@ -41,8 +42,8 @@ TEST_F(BookForms, KifFormHasItsControlsInTabOrderWithTheirPictures) {
     EXPECT_EQ(f->windowTitle(), "Record Will Be Added");
     ASSERT_EQ(f->tabs()->count(), 1);
     EXPECT_EQ(f->tabs()->tabText(0), "Podaci");
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Izlaz");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Izlaz");
     const std::vector<std::string> order = {
         "KI_PRE", "KI_PRE_list", "KI_RAJ", "KI_RAJ_list", "KI_RED", "KI_TPF", "KI_JCI", "KI_DJC", "KI_BRJ", "KI_VPR",
         "KI_DAD", "KI_KUP", "KI_KUP_list", "KI_IZN", "KI_IZP", "KI_IZI", "KI_OSP", "KI_OSN", "KI_IPO", "KI_IPN",

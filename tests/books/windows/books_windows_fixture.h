@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/procedures.h"
 #include "shell/windows/register_fixture.h"
 
@@ -80,7 +81,7 @@ protected:
         for (QWidget* p = w; p && p != window; p = p->parentWidget()) {
             const std::string name = p->objectName().toStdString();
             if (!name.empty() && name.find("qt_") != 0) return name;
-            if (auto* b = qobject_cast<QPushButton*>(p)) return b->text().toStdString();
+            if (auto* b = qobject_cast<QPushButton*>(p)) return kit::declaredCaption(b).toStdString();
         }
         return {};
     }

@@ -3,83 +3,15 @@
 // messages and where they put the cursor, the save on passing the last
 // amount, a refused save, the question on closing, and the book browse
 // that shows what was booked.
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
-#include "books/windows/BrowseKIFPED.h"
-#include "books/windows/BrowseKUFPED.h"
-#include "books/windows/UnosKIFPED.h"
-#include "books/windows/UnosKUFPED.h"
-#include "books/windows/books_windows_fixture.h"
-#include "dictionary/selection.h"
+#include "books/windows/rapid_entry_fixture.h"
 
 namespace tolvera::test {
 namespace {
-
-using books::RapidEntryWindow;
-
-class RapidEntryWindows : public BooksWindowTest {
-protected:
-    void SetUp() override {
-        BooksWindowTest::SetUp();
-        G1.reset();
-        addCompany(1, "Čelik d.o.o.");
-        addUnit(2, "Centar");
-        addPartner(10, "Dobavljač PDV", 1, 1, "4200000000010"); // a VAT payer
-        addPartner(11, "Obrt Mostar", 2, 1, "4200000000011");   // not one
-        addPartner(12, "Bez opcija", 0, 0, "4200000000012");
-    }
-    void TearDown() override {
-        BooksWindowTest::TearDown();
-        G1.reset();
-    }
-    // The rapid-entry window as the book browse's button starts it.
-    template <class Browse, class Unos>
-    Unos* startFrom() {
-        browse = openOnNewStation<Browse>();
-        auto* w = dynamic_cast<Unos*>(browse->start(0));
-        settle();
-        return w;
-    }
-    // The control the cursor is in.
-    std::string at(RapidEntryWindow* w) const { return controlName(w, w->focusWidget()); }
-    // Types into the control with the cursor and presses Enter.
-    void typeEnter(RapidEntryWindow* w, const QString& text) {
-        if (!text.isEmpty()) type(w, text);
-        key(w, Qt::Key_Return);
-    }
-    QString text(RapidEntryWindow* w, const char* field) const { return w->entry(field)->text(); }
-    static int option(RapidEntryWindow* w, const char* field) {
-        auto* g = qobject_cast<QButtonGroup*>(w->control(field)->property("group").value<QObject*>());
-        return g->checkedId();
-    }
-    // Clicks into a field as with the mouse.
-    static void clickInto(RapidEntryWindow* w, const char* field) {
-        w->control(field)->setFocus(Qt::MouseFocusReason);
-        settle();
-    }
-    std::vector<std::string> texts() const { return sink.sink.texts(); }
-
-    // The controls in the order Tab goes through them, from the first.
-    static std::vector<std::string> chain(RapidEntryWindow* w, const char* first) {
-        std::vector<std::string> out;
-        QWidget* start = w->control(first);
-        QWidget* x = start;
-        for (int i = 0; i < 400; ++i) {
-            if ((x->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(x)) {
-                const std::string name = controlName(w, x);
-                if (!name.empty() && (out.empty() || out.back() != name)) out.push_back(name);
-            }
-            x = x->nextInFocusChain();
-            if (x == start) break;
-        }
-        return out;
-    }
-
-    kit::BrowseWindow* browse = nullptr;
-};
 
 TEST_F(RapidEntryWindows, ControlsComeInTheirTabOrder) {
     auto* u = startFrom<BrowseKUFPED, UnosKUFPED>();
@@ -467,6 +399,120 @@ TEST_F(RapidEntryWindows, AnUnknownCodeOpensItsListAndAPickComesBackWithItsName)
     EXPECT_EQ(w->nameDisplay("KI_KUP")->text(), "Bez opcija");
     EXPECT_EQ(at(w), "KI_KUP");
     EXPECT_TRUE(w->typedSinceSave());
+}
+
+// An unknown code accepted with Enter holds the cursor until its list
+// returns: the next field's rule runs on the code picked, never on the one
+// no record has (the supplier's VAT options, the company's numbering).
+TEST_F(RapidEntryWindows, AnUnknownCodeHoldsTheCursorUntilItsListReturns) {
+    addOptions(1, 1, 1);
+    struct Case {
+        const char* window;
+        const char* field;
+        const char* list;
+        const char* picked; // the code the list comes back with
+        const char* next;   // where Enter goes with it
+    };
+    const Case cases[] = {
+        {"KU", "KU_DOB", "BrowsePKOMIT", "10", "KU_INP"},
+        {"KU", "KU_PRE", "BrowsePPODAC", "1", "KU_RAJ"},
+        {"KI", "KI_PRE", "BrowsePPODAC", "1", "KI_RAJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        G1.reset();
+        RapidEntryWindow* w = nullptr;
+        if (c.window == std::string("KI")) w = startFrom<BrowseKIFPED, UnosKIFPED>();
+        else w = startFrom<BrowseKUFPED, UnosKUFPED>();
+        ASSERT_NE(w, nullptr);
+        if (c.field == std::string("KU_DOB")) w->enterField(c.field);
+        const std::string sequence = std::string(c.window) + "_RED";
+        const QString number = text(w, sequence.c_str());
+        sink.sink.clear();
+        ASSERT_EQ(at(w), c.field);
+        // Cancelled, the list leaves the cursor in the code; picked from, too.
+        for (bool pick : {false, true}) {
+            w->entry(c.field)->selectAll();
+            typeEnter(w, "99");
+            auto* list = dynamic_cast<kit::BrowseWindow*>(w->activeChild());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->procedure(), c.list);
+            EXPECT_TRUE(texts().empty()) << texts().front();
+            EXPECT_EQ(G1.W1_PRE.load(), 0);
+            EXPECT_EQ(text(w, sequence.c_str()), number);
+            if (pick) {
+                if (c.field == std::string("KU_DOB")) key(list, Qt::Key_Home);
+                list->pick();
+            } else {
+                key(list, Qt::Key_Escape);
+            }
+            settle();
+            ASSERT_TRUE(ended(list));
+            EXPECT_EQ(at(w), c.field);
+            EXPECT_TRUE(texts().empty()) << texts().front();
+        }
+        EXPECT_EQ(text(w, c.field), c.picked);
+        key(w, Qt::Key_Return);
+        EXPECT_EQ(at(w), c.next);
+        EXPECT_TRUE(texts().empty()) << texts().front();
+        if (c.next != std::string("KU_INP")) {
+            EXPECT_EQ(G1.W1_PRE.load(), 1);
+            EXPECT_EQ(text(w, sequence.c_str()), "1"); // numbered for the company picked
+        }
+        w->frameWidget()->close();
+        settle();
+        browse->frameWidget()->close();
+        settle();
+    }
+}
+
+// Counts the caret's blinks of an entry: the timer events of its line
+// control, which runs the caret while the entry has the cursor.
+class Blinks : public QObject {
+public:
+    explicit Blinks(QLineEdit* e) {
+        for (QObject* c : e->children())
+            if (QByteArray(c->metaObject()->className()) == "QWidgetLineControl") c->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A rule that sends the cursor on from the field just entered leaves no
+// caret blinking in that field, only in the one the cursor went to.
+TEST_F(RapidEntryWindows, AFieldTheCursorPassesOverKeepsNoCaret) {
+    addOptions(1, 1, 1);
+    auto* w = startFrom<BrowseKUFPED, UnosKUFPED>();
+    ASSERT_NE(w, nullptr);
+    typeEnter(w, "1");
+    typeEnter(w, "2");
+    w->rules().L1.KU_BRJ = std::string_view("R-1");
+    w->rules().L1.KU_DOB = 10;
+    w->redraw();
+    struct Case {
+        const char* from;   // Enter here
+        const char* passed; // the field whose rule sends the cursor on
+        const char* to;
+    };
+    const Case cases[] = {
+        {"KU_DAD", "KU_JCI", "KU_DAP"}, // a domestic invoice has no JCI
+        {"KU_IDB", "W1_UPI", "KU_RED"}, // booked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passed);
+        w->enterField(c.from);
+        settle();
+        Blinks passed(w->entry(c.passed)), to(w->entry(c.to));
+        key(w, Qt::Key_Return);
+        ASSERT_EQ(at(w), c.to);
+        QTest::qWait(2 * QApplication::cursorFlashTime());
+        EXPECT_GT(to.count, 0); // the way the blinks are counted sees them
+        EXPECT_EQ(passed.count, 0);
+    }
+    EXPECT_EQ(records(data().KU), 1);
 }
 
 } // namespace

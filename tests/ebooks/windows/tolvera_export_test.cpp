@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "shell/windows/mnemonics.h"
 #include "books/windows/books_windows_fixture.h"
 #include "dictionary/selection.h"
 #include "ebooks/windows/TolveraExport.h"
@@ -163,9 +164,9 @@ protected:
 TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
     auto* w = open();
     EXPECT_EQ(w->windowTitle(), "Tolvera");
-    EXPECT_EQ(w->okButton()->text(), "Dalje");
+    EXPECT_EQ(kit::declaredCaption(w->okButton()), "Dalje");
     EXPECT_EQ(w->okButton()->toolTip(), "Accept operation");
-    EXPECT_EQ(w->cancelButton()->text(), "Izlazl");
+    EXPECT_EQ(kit::declaredCaption(w->cancelButton()), "Izlazl");
     EXPECT_EQ(w->cancelButton()->toolTip(), "Cancel Operation");
     EXPECT_EQ(w->folderText()->text().toStdString(), folder.string());
     EXPECT_EQ(w->companyEntry()->toolTip(), "Broj dokumenta");
@@ -176,6 +177,10 @@ TEST_F(ExportWindow, ItsControlsAndTheFolderInUse) {
     for (QAbstractButton* b : w->kinds()->buttons()) kinds << b->text();
     EXPECT_EQ(kinds, QStringList({"KUF", "KIF"}));
     EXPECT_EQ(w->kinds()->checkedId(), -1); // none chosen
+    QStringList encodings;
+    for (QAbstractButton* b : w->encodings()->buttons()) encodings << b->text();
+    EXPECT_EQ(encodings, QStringList({"UTF-8", "Windows-1250"}));
+    EXPECT_EQ(w->encodings()->checkedId(), 1); // what the portal takes
     EXPECT_EQ(w->focusWidget(), w->companyEntry());
     // The menu item starts it.
     QAction* item = frame->findChild<QAction*>("TolveraExport");
@@ -246,7 +251,11 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     // The check's findings follow the writer's messages.
     ASSERT_EQ(titles().size(), 2u);
     EXPECT_EQ(titles()[1], "Provjera e-knjige");
-    EXPECT_EQ(sink.sink.texts().back().find("Provjera file-a 200000000001_1203_2_01.csv"), 0u) << sink.sink.texts().back();
+    // The file written first, then its check.
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljen je file:\n" + (folder / "200000000001_1203_2_01.csv").string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv"),
+              0u)
+        << sink.sink.texts().back();
     const std::string byWindow = readBytes(file);
     // The same selection through tolvera-cli, into a folder of its own.
     TempDir other;
@@ -257,6 +266,61 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     const std::string byCli = readBytes(other.path() / "200000000001_1203_2_01.csv");
     EXPECT_EQ(withoutHeaderTime(byWindow), withoutHeaderTime(byCli));
     EXPECT_NE(byWindow.find("\r\n3;"), std::string::npos);
+}
+
+// The old form chosen: the file in Windows-1250, the choice kept in the
+// settings file for the next run and for tolvera-cli.
+TEST_F(ExportWindow, TheChosenEncodingIsWrittenAndKept) {
+    addKifMonth(3);
+    setTaxNumber(1, "200000000001");
+    auto& p = data().PKO;
+    p.open();
+    p.clear();
+    p.U3_SPA = 10;
+    ASSERT_TRUE(p.fetch(PKOMIT::KeyU3_SPA));
+    p.U3_NPA = std::string_view("\xC8" "elik"); // Čelik
+    ASSERT_TRUE(p.update());
+    p.close();
+    const auto file = folder / "200000000001_1203_2_01.csv";
+    for (int id : {2, 1}) {
+        SCOPED_TRACE(id);
+        auto* w = open();
+        EXPECT_EQ(w->encodings()->checkedId(), id == 2 ? 1 : 2); // as the run before left it
+        choose(w, "1", "01.03.2012", "31.03.2012");
+        w->fileNumberEntry()->setText("1");
+        w->encodings()->button(id)->click();
+        w->okButton()->click();
+        waitEnded(w);
+        ASSERT_TRUE(ended(w));
+        const std::string bytes = readBytes(file);
+        EXPECT_NE(bytes.find(id == 2 ? "\xC8" "elik" : "\xC4\x8C" "elik"), std::string::npos) << bytes;
+        EXPECT_EQ(readBytes(dir.path() / "Tolvera1.INI").find(id == 2 ? "Kodiranje=Windows-1250" : "Kodiranje=UTF-8") !=
+                      std::string::npos,
+                  true);
+    }
+}
+
+// More than 5 MB of lines: the window lists every file written.
+TEST_F(ExportWindow, AllFilesOfALargePeriodAreListed) {
+    addKifMonth(40000);
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->fileNumberEntry()->setText("1");
+    w->okButton()->click();
+    for (int i = 0; i < 20000 && !ended(w); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    settle();
+    ASSERT_TRUE(ended(w));
+    const auto first = folder / "200000000001_1203_2_01.csv", second = folder / "200000000001_1203_2_02.csv";
+    ASSERT_TRUE(std::filesystem::exists(second));
+    EXPECT_LE(std::filesystem::file_size(first), 5u << 20);
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
+                                            "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja."),
+              0u)
+        << sink.sink.texts().back();
 }
 
 TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {

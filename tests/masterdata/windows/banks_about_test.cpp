@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/Autor.h"
 #include "masterdata/windows/BrowseBANKE.h"
 #include "masterdata/windows/BrowseBANKE1.h"
@@ -42,8 +43,8 @@ TEST_F(Banks, PartnerBanksNumberFromOneTitleByActionAndSortByGiroAccount) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->windowTitle(), "Dodavanje ");
         EXPECT_EQ(f->tabs()->count(), 6);
-        EXPECT_EQ(f->okButton()->text(), "Upis");
-        EXPECT_EQ(f->cancelButton()->text(), "Zatvori");
+        EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+        EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Zatvori");
         auto* name = qobject_cast<QPlainTextEdit*>(f->control("BA1_NBA"));
         ASSERT_NE(name, nullptr); // a multi-line box
         name->setPlainText("Banka\nd.d.");
@@ -142,7 +143,7 @@ TEST_F(About, ShowsTheInstallationsContactDataAndStartsTheBrowserWithTheAddressA
     EXPECT_EQ(a->line(2)->text(), "ana@example.ba");
     EXPECT_EQ(a->line(3)->text(), "https://example.ba/a b;c");
     EXPECT_TRUE(a->line(1)->isReadOnly());
-    EXPECT_EQ(a->webButton()->text(), "Posjeti web stranicu ");
+    EXPECT_EQ(kit::declaredCaption(a->webButton()), "Posjeti web stranicu ");
     EXPECT_EQ(a->exitButton()->text(), "&Izlaz");
     a->webButton()->click();
     for (int i = 0; i < 100 && !std::filesystem::exists(dir / "args.txt"); ++i) QTest::qWait(20);

@@ -2,6 +2,7 @@
 // what the books, the e-books and the VAT return read of a company.
 #include <QPlainTextEdit>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "masterdata/windows/UpdatePPODAC.h"
 #include "shell/windows/register_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(Companies, TheListShowsItsColumnsCutAsDeclaredAndLocatesByCode) {
     EXPECT_EQ(b->insertButton()->text(), "&Upis");
     EXPECT_EQ(b->changeButton()->text(), "&Promjena");
     EXPECT_EQ(b->deleteButton()->text(), "&Brisanje");
-    EXPECT_EQ(b->closeButton()->text(), "Zatvori");
+    EXPECT_EQ(kit::declaredCaption(b->closeButton()), "Zatvori");
     EXPECT_EQ(b->viewButton(), nullptr);
     EXPECT_FALSE(b->selectButton()->isVisible());
 
@@ -86,8 +87,8 @@ TEST_F(Companies, WhatIsTypedOnTheThreeTabsIsStoredAndExportedExactly) {
                                           "Institucija reg.", "Broj registracije:"}));
     EXPECT_EQ(prompts(f, 1), QStringList({"Identifikacioni broj:", "&Poreski broj:", "&Telefoni:", "&Fax:", "&Veb:", "&Email:"}));
     EXPECT_EQ(prompts(f, 2), QStringList({"Organizacione jedinice"}));
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Zatvori");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Zatvori");
     EXPECT_EQ(f->focusWidget(), entryOf(f, "U1_DRZ"));
 
     // Input limits: the entry's picture, narrower than some fields.

@@ -83,6 +83,30 @@ TEST_F(KeyboardUse, APartnerBankFormStartsInItsCodeAndCtrlPageKeysWalkItsTabs) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("BA1_NB1"))->text(), "Druga");
 }
 
+TEST_F(KeyboardUse, WhatIsTypedIntoAFieldReachedByTheKeyboardReplacesWhatItShows) {
+    addCountries(2);
+    auto* b = openOnNewStation<BrowseDRZAVE>();
+    b->list()->setFocus();
+    key(b->list(), Qt::Key_Return, Qt::ControlModifier);
+    FormWindow* f = form(b);
+    ASSERT_NE(f, nullptr);
+    // The field the form opens in, then one reached by Enter, by Shift+Tab
+    // and by its Alt letter.
+    ASSERT_EQ(f->focusWidget(), f->control("DA_DRZ"));
+    type(f, "7");
+    EXPECT_EQ(entryOf(f, "DA_DRZ")->text(), "7");
+    key(f, Qt::Key_Return);
+    type(f, "Bosna");
+    EXPECT_EQ(entryOf(f, "DA_NAD")->text(), "Bosna");
+    key(f, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(f->focusWidget(), f->control("DA_DRZ"));
+    type(f, "8");
+    EXPECT_EQ(entryOf(f, "DA_DRZ")->text(), "8");
+    key(f, Qt::Key_N, Qt::AltModifier);
+    type(f, "Hercegovina");
+    EXPECT_EQ(entryOf(f, "DA_NAD")->text(), "Hercegovina");
+}
+
 TEST_F(KeyboardUse, EscapeIsTheFormsCancelAndClosesAListASelectionListWithoutAPick) {
     auto* b = openOnNewStation<BrowseDRZAVE>();
     FormWindow* f = insertByKey(b);

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/BrowseBANKE1.h"
 #include "masterdata/windows/BrowseDRZAVE.h"
 #include "masterdata/windows/BrowseOPSTIN.h"
@@ -135,8 +136,8 @@ TEST_F(PartnerForm, FourTabsOfPromptsInTabOrderWithTheirLimits) {
     EXPECT_EQ(f->tabs()->tabText(1), "Podaci-2");
     EXPECT_EQ(f->tabs()->tabText(2), "Organizacione jedinice");
     EXPECT_EQ(f->tabs()->tabText(3), "Podaci za PDV");
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Zatvori");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Zatvori");
     std::vector<std::string> order;
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.field);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/BrowseKOMITS.h"
 #include "masterdata/windows/BrowsePKOMIT.h"
 #include "masterdata/windows/UpdatePKOMIT.h"
@@ -171,7 +172,7 @@ TEST_F(PartnerList, ButtonsAndTheSelectionListOfAPartnerLookup) {
     EXPECT_EQ(own->deleteButton()->text(), "&Brisanje");
     EXPECT_EQ(own->closeButton()->text(), "&Zatvori");
     ASSERT_NE(own->startButton(0), nullptr);
-    EXPECT_EQ(own->startButton(0)->text(), "Valute");
+    EXPECT_EQ(kit::declaredCaption(own->startButton(0)), "Valute");
     EXPECT_EQ(own->viewButton(), nullptr);
     ASSERT_NE(own->selectButton(), nullptr);
     EXPECT_EQ(own->selectButton()->text(), "&Izbor");

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/BrowseKOMITS.h"
 #include "masterdata/windows/BrowsePKOMIT.h"
 #include "masterdata/windows/UpdateKOMITS.h"
@@ -48,11 +49,11 @@ TEST_F(PaymentTerms, ListInPartnerOrderWithItsColumnsAndButtons) {
     EXPECT_EQ(column(b, 1), QStringList({"0", "999999999", "30"}));
     // The rate with a decimal comma.
     EXPECT_EQ(column(b, 3), QStringList({"-3,25", "999,99", "12,50"}));
-    EXPECT_EQ(b->viewButton()->text(), "Vidi");
-    EXPECT_EQ(b->insertButton()->text(), "Upis");
-    EXPECT_EQ(b->changeButton()->text(), "Promjena");
-    EXPECT_EQ(b->deleteButton()->text(), "Brisanje");
-    EXPECT_EQ(b->closeButton()->text(), "Zatvovi");
+    EXPECT_EQ(kit::declaredCaption(b->viewButton()), "Vidi");
+    EXPECT_EQ(kit::declaredCaption(b->insertButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(b->changeButton()), "Promjena");
+    EXPECT_EQ(kit::declaredCaption(b->deleteButton()), "Brisanje");
+    EXPECT_EQ(kit::declaredCaption(b->closeButton()), "Zatvovi");
     EXPECT_EQ(b->selectButton(), nullptr);
     b->locate("6");
     EXPECT_EQ(current(b, 0), "15");
@@ -64,8 +65,8 @@ TEST_F(PaymentTerms, NewTermsLookUpThePartnerAndAreExportedAsTyped) {
     EXPECT_EQ(f->procedure(), "UpdateKOMITS");
     EXPECT_EQ(f->windowTitle(), "Record Will Be Added");
     EXPECT_EQ(f->tabs()->tabText(0), "Podaci");
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Izlaz");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Izlaz");
     const std::pair<const char*, int> limits[] = {{"KOM_SPA", 6}, {"KOM_VAL", 9}, {"KOM_VA1", 9}, {"KOM_STP", 7}};
     for (const auto& [field, n] : limits) EXPECT_EQ(entryOf(f, field)->maxLength(), n) << field;
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
+#include "shell/windows/mnemonics.h"
 #include "masterdata/windows/BrowseOPCIJE.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "masterdata/windows/BrowseRPODAC.h"
@@ -182,7 +183,7 @@ TEST_F(Registers, TheOptionsListShowsEveryFieldAndItsTabEntryTheHighlightedCode)
                                    {b->changeButton(), "Promjena"}, {b->deleteButton(), "Brisanje"},
                                    {b->selectButton(), "Izbor"}, {b->closeButton(), "Zatvori"}}) {
         ASSERT_NE(button, nullptr) << caption;
-        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(kit::declaredCaption(button), caption);
     }
     EXPECT_FALSE(b->selectButton()->isVisible());
 
@@ -226,8 +227,8 @@ TEST_F(Registers, OptionsAreStoredAsTheRadioPositionsAndTheCheckBoxAsOneOrZero) 
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Dodavanje");
     EXPECT_EQ(f->tabs()->tabText(0), "Podaci");
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Izlaz");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Izlaz");
     const std::pair<const char*, QStringList> groups[] = {
         {"OP_OPC1", {"Automatski", "Ručno"}},
         {"OP_OPC2", {"Automatski", "Ručno"}},

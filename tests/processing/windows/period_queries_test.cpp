@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shell/windows/mnemonics.h"
 #include "dictionary/selection.h"
 #include "books/windows/BrowseKIFPED.h"
 #include "books/windows/BrowseKUFPED.h"
@@ -80,9 +81,9 @@ TEST_F(PeriodQueries, TheInstructionLinesAreTheQuerysOwn) {
               "- U polje \"Broj stranice\" upisujete broj zadnje odštampane\nstranice uvećan za jedan.\n"
               "- u polje \"Redni broj' upisujete broj zadnjeg odštampanog\nrednog broja uvećan za jedan.");
     EXPECT_EQ(kif->button(0)->text(), "&Dalje");
-    EXPECT_EQ(kuf->button(0)->text(), "Svi podaci");
-    EXPECT_EQ(kuf->button(1)->text(), "Domaća roba");
-    EXPECT_EQ(kuf->button(2)->text(), "Uvoz");
+    EXPECT_EQ(kit::declaredCaption(kuf->button(0)), "Svi podaci");
+    EXPECT_EQ(kit::declaredCaption(kuf->button(1)), "Domaća roba");
+    EXPECT_EQ(kit::declaredCaption(kuf->button(2)), "Uvoz");
     EXPECT_EQ(kuf->izlaz()->text(), "&Izlaz");
 }
 
@@ -171,7 +172,7 @@ TEST_F(PeriodQueries, TheBookBrowsesObradaStartsTheirQuery) {
     auto* kif = startOnNewStation<BrowseKIFPED>();
     settle();
     for (BrowseWindow* b : std::initializer_list<BrowseWindow*>{kuf, kif}) {
-        ASSERT_EQ(b->startButton(1)->text(), "Obrada");
+        ASSERT_EQ(kit::declaredCaption(b->startButton(1)), "Obrada");
         EXPECT_TRUE(b->startButton(1)->isEnabled());
         b->startButton(1)->click();
         settle();

@@ -15,6 +15,8 @@
 #include "processing/windows/ObradaKUFPED.h"
 #include "processing/windows/ObradaKUFPED1.h"
 #include "processing/windows/ObradaKUFPED2.h"
+#include "shell/windows/mnemonics.h"
+#include "shell/windows/report_preview.h"
 #include "shell/windows/report_run.h"
 #include "shell/windows/window_fixture.h"
 
@@ -221,8 +223,8 @@ TEST_F(ProcessingWindows, KufHeadingsAndTheCopyCount) {
 TEST_F(ProcessingWindows, PrintStartsTheBooksPrintoutAndZatvoriCloses) {
     auto* w = openOnNewStation<ObradaKIFPED>();
     w->copiesSpin()->setValue(2);
-    ASSERT_EQ(w->printButton()->text(), "Štampa");
-    ASSERT_EQ(w->entryButton()->text(), "Unos");
+    ASSERT_EQ(kit::declaredCaption(w->printButton()), "Štampa");
+    ASSERT_EQ(kit::declaredCaption(w->entryButton()), "Unos");
     EXPECT_EQ(w->zatvori()->toolTip(), "Close Window");
     w->printButton()->click();
     settle();
@@ -246,6 +248,28 @@ TEST_F(ProcessingWindows, PrintStartsTheBooksPrintoutAndZatvoriCloses) {
     settle();
     EXPECT_TRUE(ended(k));
     EXPECT_EQ(got, Response::Completed);
+}
+
+TEST_F(ProcessingWindows, StampaByItsAltLetterAndBackFromThePreviewTheCursorIsOnTheList) {
+    auto* w = openOnNewStation<ObradaKIFPED>();
+    w->list()->setFocus();
+    settle();
+    // "Štampa" has no letter of its own: the kit gives it one free in the window.
+    const QKeySequence letter = QKeySequence::mnemonic(w->printButton()->text());
+    ASSERT_FALSE(letter.isEmpty()) << w->printButton()->text().toStdString();
+    QTest::keyClick(w->list(), static_cast<Qt::Key>(letter[0].key()), Qt::AltModifier);
+    settle();
+    ASSERT_EQ(windowsOf<ReportRun>().size(), 1u);
+    for (int i = 0; i < 1000 && windowsOf<ReportPreview>().empty(); ++i) QTest::qWait(5);
+    settle();
+    auto previews = windowsOf<ReportPreview>();
+    ASSERT_EQ(previews.size(), 1u);
+    key(previews[0], Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(windowsOf<ReportPreview>().empty());
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), w->frameWidget());
+    // So Ctrl+Enter changes the highlighted record instead of printing again.
+    EXPECT_EQ(w->focusWidget(), w->list());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // rapid entry, queries, processing lists, printouts and their previews),
 // opens inside the frame of a 1366x768 laptop: the window within the
 // frame's inner area, every control of it in sight (or brought into sight
-// by its scroll area).
+// by its scroll area); and every button of them has its Alt letter.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
@@ -15,6 +15,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <set>
 
 #include "books/windows/procedures.h"
@@ -23,6 +26,7 @@
 #include "masterdata/windows/procedures.h"
 #include "processing/windows/procedures.h"
 #include "shell/windows/browse.h"
+#include "shell/windows/mnemonics.h"
 #include "shell/windows/window_fixture.h"
 #include "vat/windows/procedures.h"
 
@@ -152,17 +156,41 @@ protected:
         return out;
     }
 
+    // The buttons of `w` without an Alt letter, and the letters the kit gave
+    // that another control of the window also has.
+    static std::vector<std::string> letterless(kit::KitWindow* w) {
+        std::vector<std::string> out;
+        auto letterOf = [](const QString& t) { return QKeySequence::mnemonic(t); };
+        std::vector<QKeySequence> all;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(c)) all.push_back(letterOf(b->text()));
+            else if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy()) all.push_back(letterOf(l->text()));
+            else if (auto* t = qobject_cast<QTabBar*>(c))
+                for (int i = 0; i < t->count(); ++i) all.push_back(letterOf(t->tabText(i)));
+        }
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QString declared = kit::declaredCaption(b);
+            if (!b->isVisibleTo(w) || !declared.contains(QRegularExpression("[A-Za-z]"))) continue;
+            const QKeySequence k = letterOf(b->text());
+            if (k.isEmpty()) out.push_back("\"" + declared.toStdString() + "\" has no Alt letter");
+            else if (declared != b->text() && std::count(all.begin(), all.end(), k) > 1)
+                out.push_back("\"" + b->text().toStdString() + "\" shares its letter");
+        }
+        return out;
+    }
+
     // Checks `w`, then every window each of its buttons opens, depth first.
     void walk(kit::KitWindow* w, const std::string& path, int depth) {
         quiet();
         if (ended(w)) return;
         seen_.insert(w->procedure());
         for (const std::string& m : misfits(w)) ADD_FAILURE() << path << ": " << m;
+        for (const std::string& m : letterless(w)) ADD_FAILURE() << path << ": " << m;
         if (depth >= 4) return;
         QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
         for (QPushButton* b : buttons) {
             if (ended(w) || !b->isVisibleTo(w) || !b->isEnabled()) continue;
-            const QString t = QString(b->text()).remove('&').trimmed();
+            const QString t = kit::declaredCaption(b).remove('&').trimmed();
             // Buttons that end the window, change or remove the record, open
             // a list by a code, or leave the program.
             static const QStringList skip = {"Izlaz", "Zatvori", "Brisanje", "Izbor", "Select", "...", "Posjeti web stranicu"};
@@ -204,12 +232,7 @@ protected:
     std::set<std::string> seen_;
 };
 
-TEST_P(ScreenFit, EveryWindowFitsTheFrame) {
-#ifdef _WIN32
-    // Open: under Wine the first rapid entry window a program opens comes
-    // out wider than the frame (1885 pixels), later ones fit; Linux fits all.
-    GTEST_SKIP() << "under Wine the first rapid entry window opens wider than the frame; not yet understood";
-#endif
+TEST_P(ScreenFit, EveryWindowFitsTheFrameAndEveryButtonHasItsLetter) {
     walkMenu();
     // The walk reached the windows of every subsystem and their printouts.
     for (const char* w : {"BrowseDRZAVE", "UpdatePKOMIT", "UpdatePPODAC", "BrowseKIFPED", "UpdateKIFPED", "UpdateKUFPED",

@@ -1,5 +1,6 @@
 // The regional tax offices, reached as the list of the tax-office lookups,
 // and the goods accounts whose responsible person the VAT return copies.
+#include "shell/windows/mnemonics.h"
 #include "dictionary/selection.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "shell/windows/register_fixture.h"
@@ -56,8 +57,8 @@ TEST_F(OfficesAccounts, TaxOfficesAreTypedWithTheirNumberAndASecondOneIsRefused)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Dodaj");
     EXPECT_EQ(prompts(f, 0), QStringList({"Regionalni broj:", "Adresa:", "Poštanski broj i mjesto:"}));
-    EXPECT_EQ(f->okButton()->text(), "Upis");
-    EXPECT_EQ(f->cancelButton()->text(), "Izlaz");
+    EXPECT_EQ(kit::declaredCaption(f->okButton()), "Upis");
+    EXPECT_EQ(kit::declaredCaption(f->cancelButton()), "Izlaz");
     EXPECT_EQ(entryOf(f, "REG_BRJ")->maxLength(), 6);
     EXPECT_EQ(entryOf(f, "REG_MST")->maxLength(), 30);
     typeAndAccept(f, "REG_BRJ", "4");
@@ -158,7 +159,7 @@ TEST_F(OfficesAccounts, GoodsAccountsLookTheCompanyUpAndTheVatReturnTakesTheirPe
     for (auto [button, caption] : {std::pair{b->insertButton(), "Upis"}, {b->changeButton(), "Promjena"},
                                    {b->deleteButton(), "Brisanje"}, {b->selectButton(), "&Izbor"},
                                    {b->closeButton(), "Zatvori"}})
-        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(kit::declaredCaption(button), caption);
 
     FormWindow* f = runForm(b, Request::Insert);
     ASSERT_NE(f, nullptr);

@@ -2,6 +2,7 @@
 // preview with one page per return; an empty table prints no page.
 #include <QPushButton>
 
+#include "shell/windows/mnemonics.h"
 #include "dictionary/selection.h"
 #include "shell/windows/report_preview.h"
 #include "shell/windows/window_fixture.h"
@@ -34,7 +35,7 @@ TEST_F(PrintReturns, OnePagePerReturnInThePreview) {
     G1.W1_DATDO = *Date::fromYmd(2010, 3, 31);
     auto* r = startOnNewStation<PrintPDVPRV>();
     EXPECT_EQ(r->windowTitle(), "PDV izvještaj");
-    EXPECT_EQ(r->cancelButton()->text(), "Izlaz");
+    EXPECT_EQ(kit::declaredCaption(r->cancelButton()), "Izlaz");
     EXPECT_EQ(r->cancelButton()->toolTip(), "Cancel Report");
     waitEnd();
     auto previews = windowsOf<ReportPreview>();

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "shell/windows/mnemonics.h"
 #include "dictionary/csv_format.h"
 #include "dictionary/csv_values.h"
 #include "dictionary/selection.h"
@@ -339,7 +340,7 @@ TEST_F(ReturnsBrowse, PrintStartsThePrintoutWithTheCopiesSet) {
     EXPECT_EQ(b->copiesSpin()->toolTip(), "Kopije");
     EXPECT_EQ(b->copiesSpin()->maximum(), 99);
     b->copiesSpin()->setValue(3);
-    ASSERT_EQ(b->startButton(0)->text(), "Štampa");
+    ASSERT_EQ(kit::declaredCaption(b->startButton(0)), "Štampa");
     b->startButton(0)->click();
     settle();
     EXPECT_EQ(G1.W1_BRC.load(), 3);

@@ -1,0 +1,107 @@
+/* The limit of `tolvera-cli pdv`: the same return record, byte for byte,
+ * from SQLite's own sums over both books (the company's KIF records dated
+ * in the period, its KUF records received in it) and the responsible
+ * person, by the least a program on SQLite's interface must do. It runs as
+ * a process of its own, as tolvera-cli does.
+ *
+ *   vat_limit COMPANY OFFICE DD.MM.YYYY DD.MM.YYYY
+ *
+ * in the data folder. It trusts the file: no structure check, no value
+ * check, no counter, no check that a sum fits its box. */
+#include <sqlite3.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int64_t dayNumber(int y, int m, int d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 719163;
+}
+
+static int parseDate(const char* s, int64_t* day) {
+    int d, m, y;
+    if (sscanf(s, "%d.%d.%d", &d, &m, &y) != 3) return 0;
+    *day = dayNumber(y, m, d);
+    return 1;
+}
+
+static int noCompare(void* u, int a, const void* x, int b, const void* y) {
+    (void)u, (void)a, (void)x, (void)b, (void)y;
+    abort();
+}
+
+static sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = NULL;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, NULL) != SQLITE_OK) {
+        fprintf(stderr, "vat_limit: %s\n", sqlite3_errmsg(db));
+        exit(2);
+    }
+    return s;
+}
+
+static char line[1024];
+static size_t used;
+
+static void putCents(int64_t c) {
+    used += (size_t)snprintf(line + used, sizeof line - used, "%s%lld.%02lld;", c < 0 ? "-" : "",
+                             (long long)((c < 0 ? -c : c) / 100), (long long)((c < 0 ? -c : c) % 100));
+}
+
+int main(int argc, char** argv) {
+    int64_t from, to;
+    if (argc != 5 || !parseDate(argv[3], &from) || !parseDate(argv[4], &to)) {
+        fprintf(stderr, "usage: vat_limit COMPANY OFFICE DD.MM.YYYY DD.MM.YYYY\n");
+        return 2;
+    }
+    const int company = atoi(argv[1]);
+    sqlite3* db = NULL;
+    if (sqlite3_open_v2("KUFPED.sqlite", &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) return 2;
+    sqlite3_create_collation(db, "BOSNIAN", SQLITE_UTF8, NULL, noCompare);
+    if (sqlite3_exec(db, "ATTACH 'KIFPED.sqlite' AS kif; ATTACH 'KONROB.sqlite' AS kon", NULL, NULL, NULL) != SQLITE_OK) return 2;
+    sqlite3_stmt* ki = prepare(db, "SELECT sum(KI_IZI), sum(KI_OSP), sum(KI_OSN), sum(KI_IPO), sum(KI_IPN), sum(KI_IPD),"
+                                   " sum(KI_IFB), sum(KI_IRS), sum(KI_IDB) FROM kif.KIFPED"
+                                   " WHERE KI_PRE = ?1 AND KI_DAD BETWEEN ?2 AND ?3");
+    sqlite3_stmt* ku = prepare(db, "SELECT sum(KU_INP), sum(KU_IUP), sum(KU_UPN), sum(iif(KU_VRS = 2, KU_INP, 0)),"
+                                   " sum(iif(KU_VRS = 2, KU_IUP, 0)) FROM KUFPED"
+                                   " WHERE KU_PRE = ?1 AND KU_DAP BETWEEN ?2 AND ?3");
+    int64_t k[9], u[5];
+    sqlite3_stmt* both[2] = {ki, ku};
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_bind_int(both[i], 1, company);
+        sqlite3_bind_int64(both[i], 2, from);
+        sqlite3_bind_int64(both[i], 3, to);
+        if (sqlite3_step(both[i]) != SQLITE_ROW) return 1;
+        for (int c = 0; c < (i ? 5 : 9); ++c) (i ? u : k)[c] = sqlite3_column_int64(both[i], c);
+    }
+    sqlite3_stmt* kon = prepare(db, "SELECT KON_ODG FROM kon.KONROB WHERE KON_PRE = ?1");
+    sqlite3_bind_int(kon, 1, company);
+    const char* person = sqlite3_step(kon) == SQLITE_ROW ? (const char*)sqlite3_column_text(kon, 0) : "";
+
+    enum { IZI, OSP, OSN, IPO, IPN, IPD, IFB, IRS, IDB };
+    enum { INP, IUP, UPN, IMP_INP, IMP_IUP };
+    used = (size_t)snprintf(line, sizeof line,
+                            "PDV_PRE;PDV_BRJ;PDV_ILP;PDV_VIZ;PDV_VOP;PDV_IZP;PDV_IFB;PDV_IRS;PDV_IDB;PDV_ULP;PDV_VUZ;"
+                            "PDV_IPP;PDV_UP1;PDV_UP2;PDV_UP3;PDV_OSB\r\n%d;%d;",
+                            company, atoi(argv[2]));
+    putCents(k[OSN] + k[IPN] + k[OSP]);
+    putCents(k[IZI]);
+    putCents(k[OSP]);
+    putCents(k[IPO] + k[IPD]);
+    putCents(k[IFB]);
+    putCents(k[IRS]);
+    putCents(k[IDB]);
+    putCents(u[INP] - u[IMP_INP]);
+    putCents(u[IMP_INP]);
+    putCents(0);
+    putCents(u[IUP] - u[IMP_IUP] - u[UPN]);
+    putCents(u[IMP_IUP]);
+    putCents(0);
+    used += (size_t)snprintf(line + used, sizeof line - used, "%s\r\n", person);
+    fwrite(line, 1, used, stdout);
+    return 0;
+}
