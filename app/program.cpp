@@ -14,6 +14,7 @@
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
 #include "shell/windows/message_box_sink.h"
+#include "shell/windows/qt_translations.h"
 #include "processing/windows/procedures.h"
 #include "vat/windows/procedures.h"
 #include "shell/windows/session_end.h"
@@ -37,6 +38,8 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvera");
     QApplication::setWindowIcon(programIcon());
+    // Qt's standard buttons and dialogs speak the users' language.
+    tolvera::kit::installQtTranslations();
     // The frame's font, with a stand-in where it is not installed.
     QFont::insertSubstitution("Microsoft Sans Serif", "DejaVu Sans");
 

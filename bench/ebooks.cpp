@@ -15,7 +15,8 @@
 // selects by the date of receipt: the month of a company with 10^4 KUF
 // records and of one with 10^6 should cost about the same.
 //
-// TOLVERA_BENCH_CLI names another tolvera-cli to measure (an older build).
+// TOLVERA_BENCH_CLI names another tolvera-cli to measure (an older build),
+// TOLVERA_BENCH_DIR the folder of the office's books.
 #include <unistd.h>
 
 #include <fstream>
@@ -30,8 +31,12 @@ namespace {
 using namespace tolvera;
 namespace fs = std::filesystem;
 
-// The e-books' encoding when no setting names one: the limit writes it too.
-const char* const kEncoding = "utf-8";
+// The e-books' encoding when no setting names one: the limit writes it too
+// (TOLVERA_BENCH_ENCODING names another, for an older build).
+std::string encoding() {
+    const char* e = std::getenv("TOLVERA_BENCH_ENCODING");
+    return e && *e ? e : "utf-8";
+}
 
 std::string cli() {
     const char* c = std::getenv("TOLVERA_BENCH_CLI");
@@ -81,7 +86,7 @@ void compare(benchmark::State& state, bool kuf) {
         },
         [&] {
             setenv("TOLVERA_FOLDER", limit.c_str(), 1);
-            return bench::runProcess(EBOOK_LIMIT, {kuf ? "kuf" : "kif", c, from, to, "1", kEncoding}, office::books()).exitCode == 0;
+            return bench::runProcess(EBOOK_LIMIT, {kuf ? "kuf" : "kif", c, from, to, "1", encoding()}, office::books()).exitCode == 0;
         });
     // The company's tax number (office.h) names the file.
     const std::string name = std::to_string(200000000000LL + company) + "_2203_" + (kuf ? "1" : "2") + "_01.csv";

@@ -31,7 +31,7 @@ int run(const std::vector<std::string>& given) {
     const ebooks::CheckReport r = ebooks::checkEbook(file, encoding);
     if (!r.read) {
         std::cerr << r.readError << "\n";
-        return 2;
+        return 1;
     }
     for (const auto& f : r.findings) std::cout << ebooks::describe(f) << "\n";
     std::cerr << (r.book ? r.book->name : "E-knjiga") << ", " << ebooks::lineCount(r.lines) << ", "
@@ -50,9 +50,8 @@ Register check({"check", kUsage,
                 "takes it; --encoding windows-1250 checks a file of the old form.\n"
                 "Prints every finding on stdout, one a line, errors first, with its\n"
                 "line, field and value (control bytes as \\x1b, a long value cut); a\n"
-                "summary goes to stderr.\n"
-                "Exit code 0 when there is no error, 1 when there is one, 2 when the file\n"
-                "cannot be read.",
+                "summary goes to stderr.\n" +
+                    exitCodes("the file holds no error", "it holds an error or cannot be read"),
                 run});
 
 } // namespace

@@ -16,6 +16,11 @@ struct Command {
 
 std::vector<Command>& commands();
 
+// The line of a command's help that lists its exit codes, which mean the
+// same in every command: 0 `done`, 1 `failed`, 2 bad arguments, and for an
+// e-book 3 `unfit` (written, but not fit to hand in).
+std::string exitCodes(const std::string& done, const std::string& failed, const std::string& unfit = {});
+
 struct Register {
     explicit Register(Command c) { commands().push_back(std::move(c)); }
 };
@@ -24,7 +29,7 @@ struct Register {
 // needs): it stays listed and says why it cannot run, exit code 2.
 struct LeftOut : Register {
     LeftOut(std::string name, std::string usage, std::string help, std::string why)
-        : Register({name, std::move(usage), std::move(help), [name, why](const std::vector<std::string>&) {
+        : Register({name, std::move(usage), std::move(help) + "Exit code 2: this build cannot run it.", [name, why](const std::vector<std::string>&) {
                         std::cerr << "tolvera-cli " << name << ": " << why << "\n";
                         return 2;
                     }}) {}

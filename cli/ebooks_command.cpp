@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/selection_args.h"
 #include "cli/options.h"
+#include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_written_check.h"
@@ -26,6 +27,7 @@ int run(const std::string& name, const std::vector<std::string>& args,
     const std::optional<EbookParams> p = ebookRun(name, name + kArguments, opt);
     if (!p) return 2;
     Station st(".");
+    if (!companyKnown(name, st, G1.W1_PRE)) return 1;
     EbookResult r = writer(st, *p);
     if (!r.written) return 1;
     // The same check as `tolvera-cli check`, on the file just written.
@@ -45,14 +47,14 @@ const char* const kHelp =
     "A file holds at most 5 MB: a larger period goes on in the next file\n"
     "numbers, each file with its own header and closing line.\n"
     "Prints the path of each file written, one a line; warnings go to stderr,\n"
-    "followed by the findings of the check of each file (see check).\n"
-    "Exit code 0 when the file was written and has no error, 1 when it was not\n"
-    "written, 2 on bad arguments, 3 when it was written but holds an error.";
+    "followed by the findings of the check of each file (see check).\n";
 
 std::string help(const char* book) {
     char buf[1024];
     std::snprintf(buf, sizeof buf, kHelp, book);
-    return buf;
+    return std::string(buf) + exitCodes("every file was written and holds no error",
+                                        "nothing was written (the company is unknown, or a file cannot be written)",
+                                        "it was written but holds an error: not fit to hand in");
 }
 
 Register ekif({"ekif", std::string("ekif") + kArguments, help("e-KIF (outgoing invoices)"),

@@ -94,9 +94,8 @@ int runFields(const std::vector<std::string>& args) {
     }
     const Layout* l = layoutByLabel(upper(args[0]));
     if (!l) {
-        std::cerr << "tolvera-cli fields: unknown file label \"" << args[0] << "\"; the files are " << labelList()
-                  << "\n";
-        return 1;
+        return badArguments("fields", "fields LABEL",
+                            "unknown file label \"" + args[0] + "\"; the files are " + labelList());
     }
     std::cout << l->label << ": " << titleOf(l->label) << "\n"
               << "prefix " << l->prefix << ", " << l->fields.size() << " fields, " << l->recordBytes()
@@ -119,7 +118,7 @@ const Register filesCommand{{
     "files",
     "files",
     "Lists the files: label, field prefix, number of fields and what each\n"
-    "holds. The label names a file in import, export and fields.",
+    "holds. The label names a file in import, export and fields.\n" + exitCodes("listed", "not"),
     runFiles,
 }};
 
@@ -128,7 +127,7 @@ const Register fieldsCommand{{
     "fields LABEL",
     "Lists the fields of the file LABEL in record order, with type, width in\n"
     "bytes and the form of their CSV values; these names (KU_PRE, not\n"
-    "KU:KU_PRE) are what an import header names. Also the primary key.",
+    "KU:KU_PRE) are what an import header names. Also the primary key.\n" + exitCodes("listed", "not"),
     runFields,
 }};
 

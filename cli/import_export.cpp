@@ -22,6 +22,7 @@ int runImport(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string label = upper(args[0]);
+    if (auto why = csvLabelProblem(label)) return badArguments("import", "import LABEL FILE.csv", *why);
     const std::string& name = args[1];
     std::ifstream in(std::filesystem::path(std::u8string(name.begin(), name.end())), std::ios::binary);
     if (!in) {
@@ -53,8 +54,10 @@ int runExport(const std::vector<std::string>& args) {
         std::cerr << "usage: tolvera-cli export LABEL\n";
         return 2;
     }
+    const std::string label = upper(args[0]);
+    if (auto why = csvLabelProblem(label)) return badArguments("export", "export LABEL", *why);
     Station st(".");
-    if (auto p = exportCsv(st, upper(args[0]), std::cout)) {
+    if (auto p = exportCsv(st, label, std::cout)) {
         std::cerr << "tolvera-cli export: " << p->text() << "\n";
         return 1;
     }
@@ -71,7 +74,8 @@ const Register importCommand{{
     "';', '\"' or a line break; UTF-8; dates dd.mm.yyyy (empty: no date); amounts\n"
     "with a decimal point, no grouping. In an automatically numbered file a blank\n"
     "or 0 code takes the next number. A bad line is reported with its line number,\n"
-    "field and value, and nothing is stored (exit code 1).",
+    "field and value, and nothing is stored.\n" +
+        exitCodes("every record was stored", "nothing was stored"),
     runImport,
 }};
 
@@ -79,7 +83,8 @@ const Register exportCommand{{
     "export",
     "export LABEL",
     "Prints every record of the file LABEL to standard output as CSV, in\n"
-    "primary-key order, in the form that import reads.",
+    "primary-key order, in the form that import reads.\n" +
+        exitCodes("every record was written out", "not all of them were"),
     runExport,
 }};
 

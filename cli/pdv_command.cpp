@@ -40,9 +40,9 @@ Register pdv({"pdv", kUsage,
               "computes the VAT return of company N for the period (both days\n"
               "included; KIF by invoice date, KUF by date of receipt) with regional\n"
               "tax office N, and prints the return record as CSV: a header row of\n"
-              "field names, then one row. Exit code 0 when computed, 1 when refused\n"
-              "(an amount does not fit the return, or a book could not be read to\n"
-              "its end), 2 on bad arguments.",
+              "field names, then one row.\n" +
+                  exitCodes("computed", "refused (the company is unknown, an amount does not fit the\n"
+                                        "return, or a book could not be read to its end)"),
               run});
 
 } // namespace

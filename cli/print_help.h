@@ -2,6 +2,10 @@
 // The words of tolvera-cli print, shown by --help both where the command
 // draws the pages itself and where it hands them to tolvera-cli-print.
 
+#include <string>
+
+#include "cli/command.h"
+
 namespace tolvera::cli {
 
 inline constexpr const char* kPrintBookUsage =
@@ -22,7 +26,12 @@ inline constexpr const char* kPrintHelp =
     "\"Obrazac P PDV\"; --due prints after \"Dostaviti do:\", --submitted after\n"
     "\"Datum\".\n"
     "\n"
-    "The file appears only when complete. Prints the file's path and its\n"
-    "pages. Exit code 0 when written, 1 when not, 2 on bad arguments.";
+    "The file appears only when complete; it replaces only a PDF, never a data,\n"
+    "settings or other file. Prints the file's path and its pages.\n";
+
+inline std::string printHelp() {
+    return kPrintHelp + exitCodes("written", "not (the company is unknown, a report is refused, or the file\n"
+                                            "cannot be written or is not a PDF)");
+}
 
 } // namespace tolvera::cli

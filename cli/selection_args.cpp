@@ -1,10 +1,12 @@
 #include "cli/selection_args.h"
 
-#include "dictionary/selection.h"
-#include "ebooks/ebook_settings.h"
-#include "shell/settings_file.h"
-
 #include <iostream>
+
+#include "dictionary/selection.h"
+#include "dictionary/station.h"
+#include "ebooks/ebook_settings.h"
+#include "processing/period.h"
+#include "shell/settings_file.h"
 
 namespace tolvera::cli {
 
@@ -25,6 +27,19 @@ bool selectPeriod(const std::string& name, const std::string& usage, Options& op
     G1.W1_DATOD = *from;
     G1.W1_DATDO = *to;
     return true;
+}
+
+bool companyKnown(const std::string& name, Station& st, std::int32_t code) {
+    OpenForRun open(st.PPO);
+    st.PPO.clear();
+    st.PPO.U1_PRE = code;
+    if (st.PPO.fetch(PPODAC::KeyU1_PRE)) return true;
+    if (st.PPO.readFailed())
+        std::cerr << "tolvera-cli " << name << ": the company " << code << " could not be read from PPODAC; nothing was written\n";
+    else
+        std::cerr << "tolvera-cli " << name << ": Preduzeće nije pronađeno: " << code
+                  << " Šifra preduzeća (no company " << code << " in PPODAC); nothing was written\n";
+    return false;
 }
 
 std::optional<EbookParams> ebookRun(const std::string& name, const std::string& usage, Options& opt) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/selection_args.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "vat/vat_return.h"
@@ -18,9 +19,8 @@ int computeReturn(const std::string& name, const std::string& usage, Options& op
     if (!from) return bad(opt.error());
     auto to = opt.date("--to");
     if (!to) return bad(opt.error());
-    if (*to < *from)
-        std::cerr << "tolvera-cli " << name << ": warning: the period ends (" << to->dmy() << ") before it starts ("
-                  << from->dmy() << "); no record lies in it\n";
+    if (*to < *from) return bad("the period ends (" + to->dmy() + ") before it starts (" + from->dmy() + ")");
+    if (!companyKnown(name, st, *company)) return 1;
 
     G1.W1_PRE = *company;
     G1.W1_DATOD = *from;

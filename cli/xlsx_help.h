@@ -3,6 +3,8 @@
 // writes the workbooks itself and where it hands them to tolvera-cli-xlsx.
 #include <string>
 
+#include "cli/command.h"
+
 namespace tolvera::cli {
 
 inline constexpr const char* kXlsxBookUsage =
@@ -25,8 +27,8 @@ inline std::string xlsxHelp() {
            "\n"
            "Amounts are numbers shown with two decimals, dates are dates, codes are\n"
            "numbers; the heading row stays in view. The file appears only when\n"
-           "complete. Prints the file's path and its rows. Exit code 0 when written,\n"
-           "1 when not, 2 on bad arguments.";
+           "complete. Prints the file's path and its rows.\n" +
+           exitCodes("written", "not (the company is unknown, or the file cannot be written)");
 }
 
 } // namespace tolvera::cli

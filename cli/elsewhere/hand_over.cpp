@@ -19,7 +19,7 @@ int handOver(const std::string& command, const std::string& program, const std::
     if (ec || !self.is_absolute()) {
         std::cerr << "tolvera-cli " << command << ": cannot find the folder of tolvera-cli: "
                   << (ec ? ec.message() : std::string("no absolute path")) << "\n";
-        return 2;
+        return 1;
     }
     const fs::path other = self.parent_path() / program;
     std::vector<std::string> all = {other.string(), command};
@@ -30,7 +30,7 @@ int handOver(const std::string& command, const std::string& program, const std::
     std::cout.flush();
     execv(other.c_str(), argv.data()); // returns only when it could not start
     std::cerr << "tolvera-cli " << command << ": cannot start " << other.string() << ": " << std::strerror(errno) << "\n";
-    return 2;
+    return 1;
 }
 
 } // namespace tolvera::cli

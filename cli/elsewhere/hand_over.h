@@ -10,7 +10,7 @@
 namespace tolvera::cli {
 
 // Becomes `program` (a file name in tolvera-cli's own folder) running
-// `command args...`; returns only when it could not, with exit code 2
+// `command args...`; returns only when it could not, with exit code 1
 // after its message.
 int handOver(const std::string& command, const std::string& program, const std::vector<std::string>& args);
 

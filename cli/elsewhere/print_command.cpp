@@ -9,7 +9,7 @@
 namespace tolvera::cli {
 namespace {
 
-Register print({"print", kPrintBookUsage, kPrintHelp,
+Register print({"print", kPrintBookUsage, printHelp(),
                 [](const std::vector<std::string>& args) { return handOver("print", "tolvera-cli-print", args); }});
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/options.h"
 #include "cli/print_help.h"
+#include "cli/selection_args.h"
 #include "cli/vat_return_run.h"
 #include "dictionary/selection.h"
 #include "dictionary/station.h"
@@ -58,14 +59,7 @@ int write(const report::Collected& c, const std::string& file, const std::string
 int printBook(BookPrintout book, const std::string& kind, const std::vector<std::string>& args) {
     auto usage = [](const std::string& why) { return badArguments("print", kPrintBookUsage, why); };
     Options opt(args, {"--company", "--from", "--to", "--pdf"}, {"--page", "--ordinal"});
-    if (!opt.error().empty()) return usage(opt.error());
-    auto company = opt.company();
-    if (!company) return usage(opt.error());
-    auto from = opt.date("--from");
-    if (!from) return usage(opt.error());
-    auto to = opt.date("--to");
-    if (!to) return usage(opt.error());
-    if (*to < *from) return usage("the period ends (" + to->dmy() + ") before it starts (" + from->dmy() + ")");
+    if (!selectPeriod("print", kPrintBookUsage, opt)) return 2;
     // The numbers the period query takes: a page up to 6 digits, an ordinal up to 8.
     auto number = [&](const char* name, long long max) -> std::optional<std::int32_t> {
         if (!opt.has(name)) return 1;
@@ -78,15 +72,14 @@ int printBook(BookPrintout book, const std::string& kind, const std::vector<std:
     auto ordinal = number("--ordinal", 99999999);
     if (!ordinal) return usage("first ordinal \"" + opt["--ordinal"] + "\" must be 1..99999999");
 
-    G1.W1_PRE = *company;
-    G1.W1_DATOD = *from;
-    G1.W1_DATDO = *to;
     G1.W1_BRSTR = *page;
     G1.W1_ODBRI = *ordinal;
     Station st(".");
+    if (!companyKnown("print", st, G1.W1_PRE)) return 1;
     const PrintoutSettings s = PrintoutSettings::fromSelection();
     report::Collected c = collectBookPages(st, book, s);
-    return write(c, opt["--pdf"], std::string(procedureName(book)) + " " + kind + " " + from->dmy() + " - " + to->dmy());
+    return write(c, opt["--pdf"], std::string(procedureName(book)) + " " + kind + " " + s.period.from.dmy() + " - " +
+                                      s.period.to.dmy());
 }
 
 int printReturn(const std::vector<std::string>& args) {
@@ -121,7 +114,7 @@ int run(const std::vector<std::string>& args) {
                                      : "unknown report \"" + kind + "\"; kif, kuf, kuf1, kuf2 or pdv");
 }
 
-Register print({"print", kPrintBookUsage, kPrintHelp, run});
+Register print({"print", kPrintBookUsage, printHelp(), run});
 
 } // namespace
 

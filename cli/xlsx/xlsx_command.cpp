@@ -10,6 +10,7 @@
 #include "cli/selection_args.h"
 #include "cli/vat_return_run.h"
 #include "cli/xlsx_help.h"
+#include "dictionary/selection.h"
 #include "dictionary/station.h"
 #include "sheets/book_sheet.h"
 #include "sheets/ebook_sheet.h"
@@ -55,6 +56,7 @@ int book(BookPrintout b, const std::vector<std::string>& args) {
         s.firstOrdinal = static_cast<std::int32_t>(*n);
     }
     Station st(".");
+    if (!companyKnown("xlsx", st, G1.W1_PRE)) return 1;
     return done(sheets::writeBookSheet(st, b, s, outPath(opt["--out"])), opt["--out"]);
 }
 
@@ -63,6 +65,7 @@ int ebook(char kind, const std::vector<std::string>& args) {
     const auto p = ebookRun("xlsx", kEbookUsage, opt);
     if (!p || !xlsxName(kEbookUsage, opt["--out"])) return 2;
     Station st(".");
+    if (!companyKnown("xlsx", st, G1.W1_PRE)) return 1;
     return done(sheets::writeEbookSheet(st, kind, *p, outPath(opt["--out"])), opt["--out"]);
 }
 

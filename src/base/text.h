@@ -59,7 +59,7 @@ public:
 
     void assign(std::string_view s) {
         s = trimRight(s.substr(0, std::min(s.size(), kCapacity)));
-        std::memcpy(buf_, s.data(), s.size());
+        if (!s.empty()) std::memcpy(buf_, s.data(), s.size()); // an empty view may have no data
         len_ = static_cast<std::uint16_t>(s.size());
     }
     void clear() { len_ = 0; }
@@ -98,7 +98,8 @@ struct TextAccess {
     static void setLength(void* p, std::size_t n) { *static_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(n); }
     static void assign(void* p, std::size_t capacity, std::string_view s) {
         s = trimRight(s.substr(0, std::min(s.size(), capacity)));
-        std::memcpy(static_cast<char*>(p) + sizeof(std::uint16_t), s.data(), s.size());
+        // An empty view may have no data at all, which memcpy must not see.
+        if (!s.empty()) std::memcpy(static_cast<char*>(p) + sizeof(std::uint16_t), s.data(), s.size());
         *static_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(s.size());
     }
 };

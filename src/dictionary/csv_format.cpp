@@ -37,9 +37,22 @@ bool CsvReader::next(std::vector<std::string>& fields) {
         const int line = lineNo_;
         const Parse r = parse(fields, count);
         if (r == Parse::NeedMore) {
-            // The record goes on beyond the block: read again from its start.
+            // The record goes on beyond the block: read again from its start,
+            // unless it is longer already than any record can be (a file of
+            // one endless line must not fill the memory).
             pos_ = start;
             lineNo_ = line;
+            if (text_.size() - start > kLongestRecord) {
+                recordLine_ = line;
+                error_ = "the line is longer than " + std::to_string(kLongestRecord) +
+                         " bytes, more than any record can be; the file is not read further";
+                in_ = nullptr;
+                buf_.clear();
+                text_ = {};
+                pos_ = 0;
+                fields.clear();
+                return true;
+            }
             if (!more()) return false; // cannot happen: NeedMore only while the stream lasts
             continue;
         }

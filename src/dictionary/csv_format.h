@@ -13,6 +13,10 @@ namespace tolvera {
 // value may hold line breaks; they are kept as written.
 class CsvReader {
 public:
+    // Longer than any record of any file can be, blanks around its values
+    // and quotes included, by far (the longest record is under 2 KB).
+    static constexpr std::size_t kLongestRecord = std::size_t{1} << 20;
+
     explicit CsvReader(std::string_view text);
     // From a stream, read a block at a time as records are asked for: only
     // the block and the record being read are held, however large the file.
@@ -22,6 +26,9 @@ public:
     // False at the end of the text. Lines holding nothing are skipped.
     // On a malformed record (a quote not closed, text after a closing quote)
     // returns true with error() set; the reader then goes on at the next line.
+    // A record from a stream that grows past kLongestRecord bytes is refused
+    // as soon as it is that long (true with error() set), and the reader
+    // stops: nothing after it is read.
     // `fields` keeps its strings from record to record.
     bool next(std::vector<std::string>& fields);
     // The line on which the record last read starts (1 for the first).

@@ -66,16 +66,23 @@ std::string fieldNames(const Layout& l) {
     return s;
 }
 
+} // namespace
+
+std::optional<std::string> csvLabelProblem(std::string_view label) {
+    const Layout* l = layoutByLabel(label);
+    if (!l) return "unknown file label \"" + std::string(label) + "\"; the files are " + transferLabels();
+    return csvRefusal(*l);
+}
+
+namespace {
+
 FileInstance* fileFor(StationBase& st, std::string_view label, CsvProblem& problem) {
+    if (auto why = csvLabelProblem(label)) {
+        problem.reason = *why;
+        return nullptr;
+    }
     FileInstance* f = st.find(label);
-    if (!f) {
-        problem.reason = "unknown file label \"" + std::string(label) + "\"; the files are " + transferLabels();
-        return nullptr;
-    }
-    if (auto r = csvRefusal(f->layout())) {
-        problem.reason = *r;
-        return nullptr;
-    }
+    if (!f) problem.reason = "the station has no file " + std::string(label);
     return f;
 }
 

@@ -37,6 +37,10 @@ CsvImportResult importCsv(StationBase& st, std::string_view label, std::string_v
 // its end stores nothing.
 CsvImportResult importCsv(StationBase& st, std::string_view label, std::istream& csv);
 
+// Why import and export do not take `label`: no file has it, or the file
+// cannot be transferred (the text and in-memory files); nothing when they do.
+std::optional<std::string> csvLabelProblem(std::string_view label);
+
 // Writes every record of the file in primary-key order, header first.
 // Returns the problem when the file can't be exported.
 std::optional<CsvProblem> exportCsv(StationBase& st, std::string_view label, std::ostream& out);

@@ -122,7 +122,7 @@ Message ErrorManager::build(Msg id, const MsgArgs& a) const {
         break;
     case Kind::Fatal:
         m.kind = MessageKind::Fatal;
-        text += "  Press OK to end this application";
+        text += kFatalEnding;
         break;
     }
     m.text = std::move(text);
@@ -156,13 +156,13 @@ void ErrorManager::notify(const std::string& text, const std::string& title) {
     else std::cerr << text << "\n";
 }
 
-bool ErrorManager::ask(const std::string& text, const std::string& title) {
+bool ErrorManager::ask(const std::string& text, const std::string& title, Button defaultButton) {
     Message m;
     m.title = title;
     m.text = text;
     m.kind = MessageKind::Question;
     m.buttons = {Button::Yes, Button::No};
-    m.defaultButton = Button::Yes;
+    m.defaultButton = defaultButton;
     m.procedure = procedure();
     MessageSink* s = sink();
     return (s ? s->show(m) : m.defaultButton) == Button::Yes;

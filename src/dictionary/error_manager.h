@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "dictionary/message.h"
 
@@ -43,6 +44,9 @@ struct MsgArgs {
     std::string errorCode, error, fileErrorCode, fileError; // "Invalid File"
 };
 
+// What a fatal message adds to its text in a window.
+inline constexpr std::string_view kFatalEnding = "  Press OK to end this application";
+
 // Thrown by the default fatal handler where the program must not simply exit
 // (tests install it); the desktop program and tolvera-cli end the process.
 struct FatalError {
@@ -69,8 +73,9 @@ public:
 
     // The program's own checks: a Bosnian text in a box with OK.
     void notify(const std::string& text, const std::string& title = {});
-    // A Bosnian question with Yes and No (default Yes).
-    bool ask(const std::string& text, const std::string& title = {});
+    // A Bosnian question with Yes and No; true on Yes. Enter answers
+    // `defaultButton`.
+    bool ask(const std::string& text, const std::string& title = {}, Button defaultButton = Button::Yes);
 
     // Called after a fatal message; must not return. The default ends the
     // process with exit code 3. Tests throw FatalError instead.

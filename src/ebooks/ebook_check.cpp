@@ -145,7 +145,7 @@ public:
         content_ = true;
         if (s.find('\r') != std::string_view::npos && loneCr_++ == 0) loneCrLine_ = lineNo_;
         split(s);
-        encoding();
+        encoding(s);
         const std::string_view kind = f_[0];
         const bool first = firstContent_ == 0;
         if (first) firstContent_ = lineNo_;
@@ -228,19 +228,27 @@ private:
 
     void split(std::string_view s) {
         f_.clear();
-        for (;;) {
-            const auto p = s.find(';');
-            f_.push_back(s.substr(0, p));
-            if (p == std::string_view::npos) return;
-            s.remove_prefix(p + 1);
-        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] == ';') {
+                f_.push_back(s.substr(from, i - from));
+                from = i + 1;
+            }
+        f_.push_back(s.substr(from));
+    }
+
+    static bool ascii(std::string_view v) {
+        unsigned char any = 0;
+        for (char c : v) any |= static_cast<unsigned char>(c);
+        return any < 0x80;
     }
 
     // One finding per field whose bytes are not text of the file's character set.
-    void encoding() {
+    void encoding(std::string_view line) {
+        if (ascii(line)) return;
         for (std::size_t k = 0; k < f_.size(); ++k) {
             const std::string_view v = f_[k];
-            if (std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) continue;
+            if (ascii(v)) continue;
             if (enc_ == EbookEncoding::Utf8) {
                 bool valid = true, cp1250 = true;
                 for (std::size_t i = 0; i < v.size();) {
@@ -280,9 +288,12 @@ private:
 
     // The fields of the line by the table; `from` is the first field checked.
     void byTable(std::span<const FieldRule> rules, int from = 1) {
-        for (int k = from; k <= static_cast<int>(rules.size()); ++k)
-            if (auto fault = fieldFault(rules[k - 1], f_[k - 1], chars(f_[k - 1])))
+        for (int k = from; k <= static_cast<int>(rules.size()); ++k) {
+            const FieldRule& r = rules[k - 1];
+            // Only a field of a limited width is counted.
+            if (auto fault = fieldFault(r, f_[k - 1], r.width > 0 ? chars(f_[k - 1]) : 0))
                 addField(fault->rule, k, std::move(fault->expected));
+        }
     }
 
     // A line of the book after a closing line makes that one not the last.

@@ -1,6 +1,7 @@
 #include "ebooks/ebook_check_fields.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tolvera::ebooks::check {
 
@@ -73,7 +74,9 @@ bool invoiceType(std::string_view s) { return s.size() == 2 && s[0] == '0' && s[
 // Digits without a leading zero (but "0" itself).
 bool plainDigits(std::string_view s) {
     if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
-    return std::all_of(s.begin(), s.end(), digit);
+    for (char c : s)
+        if (!digit(c)) return false;
+    return true;
 }
 
 } // namespace
@@ -119,7 +122,12 @@ bool amountValue(std::string_view s, Cents& cents) {
     if (s.size() < 4 || s[s.size() - 3] != '.') return false;
     const std::string_view whole = s.substr(0, s.size() - 3), decimals = s.substr(s.size() - 2);
     if (!plainDigits(whole) || !digit(decimals[0]) || !digit(decimals[1])) return false;
-    for (char c : whole) cents = cents * 10 + (c - '0');
+    // Eighteen digits fit 64 bits: the 128-bit steps only for a longer one.
+    std::uint64_t low = 0;
+    std::size_t i = 0;
+    for (; i < whole.size() && i < 18; ++i) low = low * 10 + static_cast<std::uint64_t>(whole[i] - '0');
+    cents = static_cast<Cents>(low);
+    for (; i < whole.size(); ++i) cents = cents * 10 + (whole[i] - '0');
     cents = cents * 100 + twoDigits(decimals, 0);
     if (negative) cents = -cents;
     return true;

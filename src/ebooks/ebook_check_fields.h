@@ -42,7 +42,8 @@ std::span<const FieldRule> invoiceRules(const EbookFormat& book);
 std::span<const FieldRule> closingRules(const EbookFormat& book);
 
 // The finding a field gives by its rule alone, if any: the rule and what
-// it expected. `chars` is the field's width in characters.
+// it expected. `chars` is the field's width in characters (read only for a
+// rule of a limited width).
 struct FieldFault {
     Rule rule;
     std::string expected;

@@ -18,8 +18,6 @@ namespace tolvera::ebooks {
 
 namespace {
 
-const char* const kTemplate = "Bris_in.txt";
-
 // The system's error text and its number, as file messages show it.
 std::string systemError(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 
@@ -147,7 +145,7 @@ bool EbookOutput::prepare(std::chrono::milliseconds turnWait) {
     }
     // The template is made only where nothing has its name, so never
     // through a link.
-    const fs::path tpl = folder_ / kTemplate;
+    const fs::path tpl = folder_ / kEbookTemplate;
     if (!nameTaken(tpl)) {
         platform::FileHandle f = platform::openFile(tpl, platform::Open::CreateNew, ec);
         if (!f && ec != std::errc::file_exists) {

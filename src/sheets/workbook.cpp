@@ -52,10 +52,15 @@ constexpr std::int64_t kExactCents = std::int64_t{1} << 53;
 
 } // namespace
 
-Workbook::Workbook(const fs::path& file, std::string_view sheet) : file_(file), tmp_(file) {
-    tmp_ += ".tmp";
+Workbook::Workbook(const fs::path& file, std::string_view sheet) : file_(file), part_(file) {
     const std::string folder = pathText(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-    const std::string tmp = pathText(tmp_);
+    if (!part_.ok()) {
+        error_ = "Tabela " + pathText(file_) + " nije napravljena: privremeni file se ne može napraviti u folderu " +
+                 folder + ": " + part_.error().message();
+        return;
+    }
+    // The library opens the file by its name, which is this run's alone.
+    const std::string tmp = pathText(part_.path());
     // The rows wait on disk, in the workbook's folder, not in memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -92,10 +97,7 @@ Workbook::Workbook(const fs::path& file, std::string_view sheet) : file_(file), 
 }
 
 Workbook::~Workbook() {
-    if (!wb_) return;
-    workbook_close(wb_);
-    std::error_code ec;
-    fs::remove(tmp_, ec);
+    if (wb_) workbook_close(wb_); // the temporary file goes with part_
 }
 
 void Workbook::fail(int code, const char* what) {
@@ -189,16 +191,15 @@ bool Workbook::close() {
                                                  std::max<int>(widths_[c], 4) + 2, nullptr);
     const lxw_error e = workbook_close(wb_);
     wb_ = nullptr;
-    std::error_code ec;
     if (error_.empty() && e != LXW_NO_ERROR)
         error_ = "Tabela " + pathText(file_) + " nije napravljena: " + lxw_strerror(e);
-    if (error_.empty()) {
-        fs::rename(tmp_, file_, ec);
-        if (ec)
-            error_ = "Tabela " + pathText(file_) + " nije napravljena: " + pathText(tmp_) +
-                     " se ne može preimenovati u nju: " + ec.message();
+    if (error_.empty() && !part_.commit()) {
+        const std::string why = part_.error().message();
+        error_ = "Tabela " + pathText(file_) + " nije napravljena: " +
+                 (part_.step() == TemporaryFile::Step::Replace
+                      ? pathText(part_.path()) + " se ne može preimenovati u nju: " + why
+                      : pathText(part_.path()) + " se ne može upisati: " + why);
     }
-    if (!error_.empty()) fs::remove(tmp_, ec);
     return error_.empty();
 }
 

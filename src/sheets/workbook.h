@@ -11,6 +11,7 @@
 
 #include "base/date.h"
 #include "base/decimal.h"
+#include "base/temporary_file.h"
 
 typedef struct lxw_workbook lxw_workbook;
 typedef struct lxw_worksheet lxw_worksheet;
@@ -20,8 +21,8 @@ namespace tolvera::sheets {
 
 class Workbook {
 public:
-    // Starts the workbook in a temporary file beside `file`. `sheet` names
-    // its one sheet.
+    // Starts the workbook in a temporary file of its own beside `file`
+    // (see TemporaryFile). `sheet` names its one sheet.
     Workbook(const std::filesystem::path& file, std::string_view sheet);
     // An unclosed workbook leaves nothing behind.
     ~Workbook();
@@ -56,12 +57,14 @@ public:
     // Rows above `row` stay in view.
     void freezeAbove(std::uint32_t row);
 
-    // Writes the workbook and gives it its name. Returns false after error()
-    // is set; the temporary file is then gone.
+    // Writes the workbook and gives it its name once it is on the disk.
+    // Returns false after error() is set; the temporary file is then gone
+    // and a file of that name is as it was.
     bool close();
 
 private:
-    std::filesystem::path file_, tmp_;
+    std::filesystem::path file_;
+    TemporaryFile part_;
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     lxw_format *bold_ = nullptr, *heading_ = nullptr, *amount_ = nullptr, *amountBold_ = nullptr,

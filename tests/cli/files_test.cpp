@@ -116,9 +116,9 @@ TEST(CliFiles, ListedNamesAreTheImportHeader) {
 TEST(CliFiles, UnknownLabelsAreToldTheValidOnes) {
     test::TempDir d;
     struct { std::string args; int code; std::string says; } cases[] = {
-        {"export NOSUCHFILE", 1, std::string("unknown file label \"NOSUCHFILE\"; the files are ") + kTransferred},
-        {"import NOSUCHFILE x.csv", 1, std::string("the files are ") + kTransferred},
-        {"fields NOSUCHFILE", 1, "unknown file label \"NOSUCHFILE\"; the files are BANKE, BANKE1, DRZAVE, KIFISPOR,"},
+        {"export NOSUCHFILE", 2, std::string("unknown file label \"NOSUCHFILE\"; the files are ") + kTransferred},
+        {"import NOSUCHFILE x.csv", 2, std::string("the files are ") + kTransferred},
+        {"fields NOSUCHFILE", 2, "unknown file label \"NOSUCHFILE\"; the files are BANKE, BANKE1, DRZAVE, KIFISPOR,"},
         {"fields", 2, "usage: tolvera-cli fields LABEL"},
         {"fields KUFPED KIFPED", 2, "usage: tolvera-cli fields LABEL"},
         {"files KUFPED", 2, "usage: tolvera-cli files"},

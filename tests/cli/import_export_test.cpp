@@ -102,23 +102,58 @@ TEST(CliImportExport, ExportOfAFileThatCannotBeReadToItsEndFails) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << "the header and the two records before it";
 }
 
+// A line longer than any record can be is refused as soon as it is that
+// long: an endless line must neither fill the memory nor run forever.
+TEST(CliImportExport, ALineLongerThanAnyRecordIsRefusedAtOnce) {
+    test::TempDir d;
+    const std::string longLine(3 << 20, 'A');
+    struct Case {
+        const char* name;
+        std::string csv;
+        int line;
+    } cases[] = {
+        {"record.csv", "KU_PRE;KU_RED;KU_BRJ\r\n5;1;ok\r\n5;2;" + longLine + "\r\n5;3;ok\r\n", 3},
+        {"header.csv", longLine, 1},
+        {"quoted.csv", "KU_PRE;KU_BRJ\r\n5;\"" + longLine, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(d / c.name, c.csv);
+        CliRun r = test::runCli(d.path(), std::string("import KUFPED ") + c.name, 60);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(std::string(c.name) + ": line " + std::to_string(c.line) +
+                             ": the line is longer than 1048576 bytes, more than any record can be"),
+                  std::string::npos)
+            << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("nothing was stored in KUFPED"), std::string::npos);
+        EXPECT_LT(r.err.size(), 2000u) << "the line is not repeated";
+    }
+    const std::string book = cli(d, "export KUFPED").out;
+    EXPECT_EQ(std::count(book.begin(), book.end(), '\n'), 1) << "only the header: " << book;
+    if (std::filesystem::exists("/dev/zero")) {
+        CliRun r = test::runCli(d.path(), "import KUFPED /dev/zero", 60);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("/dev/zero: line 1: the line is longer than 1048576 bytes"), std::string::npos) << r.err;
+    }
+}
+
 TEST(CliImportExport, UsageAndHelp) {
     test::TempDir d;
-    struct { std::string args; bool ok; std::string says; } cases[] = {
-        {"", true, "import LABEL FILE.csv"},
-        {"--help", true, "export LABEL"},
-        {"import", false, "usage: tolvera-cli import LABEL FILE.csv"},
-        {"import KUFPED", false, "usage"},
-        {"export", false, "usage: tolvera-cli export LABEL"},
-        {"import NOSUCH x.csv", false, "x.csv"},
-        {"export NOSUCH", false, "unknown file label"},
-        {"export PDVPRV", false, "memory"},
-        {"import KUFPED missing.csv", false, "cannot read missing.csv"},
+    struct { std::string args; int code; std::string says; } cases[] = {
+        {"", 2, "import LABEL FILE.csv"},
+        {"--help", 0, "export LABEL"},
+        {"import", 2, "usage: tolvera-cli import LABEL FILE.csv"},
+        {"import KUFPED", 2, "usage"},
+        {"export", 2, "usage: tolvera-cli export LABEL"},
+        {"import NOSUCH x.csv", 2, "unknown file label"},
+        {"export NOSUCH", 2, "unknown file label"},
+        {"export PDVPRV", 2, "memory"},
+        {"import KUFPED missing.csv", 1, "cannot read missing.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         CliRun r = cli(d, c.args);
-        EXPECT_EQ(r.code == 0, c.ok);
+        EXPECT_EQ(r.code, c.code);
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
     writeBytes(d / "x.csv", "A\r\n1\r\n");

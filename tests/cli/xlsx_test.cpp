@@ -59,7 +59,7 @@ TEST(CliXlsx, WithoutTheWriterBesideItSaysSo) {
     const int code = runProgram(alone / "tolvera-cli",
                                 {"xlsx", "kif", "--company", "7", "--from", "01.03.2012", "--to", "31.03.2012", "--out", file.string()},
                                 work.path(), io / "alone.out", io / "alone.err");
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(readBytes(io / "alone.out"), "");
     EXPECT_NE(readBytes(io / "alone.err").find("tolvera-cli xlsx: cannot start " + (alone / "tolvera-cli-xlsx").string()),
               std::string::npos)

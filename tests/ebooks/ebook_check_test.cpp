@@ -588,22 +588,25 @@ TEST_F(CheckCommand, TheOldFormIsCheckedByItsOwnRulesWhenAskedFor) {
     EXPECT_NE(bad.err.find("must be utf-8 or windows-1250"), std::string::npos) << bad.err;
 }
 
-TEST_F(CheckCommand, AFileThatCannotBeReadExitsWith2) {
+// A file that cannot be read fails the check (1); bad arguments are 2, as
+// in every command.
+TEST_F(CheckCommand, AFileThatCannotBeReadFailsAndBadArgumentsAre2) {
     struct Case {
         const char* args;
+        int code;
         const char* says;
     };
     fs::create_directories(dir / "mapa.csv");
     const Case cases[] = {
-        {"check nema.csv", "nema.csv se ne može"},
-        {"check mapa.csv", "mapa.csv je folder"},
-        {"check", "no file named"},
-        {"check a.csv b.csv", "one file, and nothing else"},
+        {"check nema.csv", 1, "nema.csv se ne može"},
+        {"check mapa.csv", 1, "mapa.csv je folder"},
+        {"check", 2, "no file named"},
+        {"check a.csv b.csv", 2, "one file, and nothing else"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         CliRun r = runCli(dir.path(), c.args);
-        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }

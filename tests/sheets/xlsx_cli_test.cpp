@@ -3,7 +3,9 @@
 // cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "sheets/sheet_reader.h"
 #include "support/files.h"
 #include "support/run_cli.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -134,6 +137,46 @@ TEST_F(XlsxCli, BadArgumentsAndAFolderThatCannotTakeTheFile) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+// The workbook is made in a temporary file of the run's own: nothing that
+// has the name FILE.tmp is written through or taken, and two runs with the
+// same --out at once each put their own workbook in its place.
+TEST_F(XlsxCli, TheTemporaryFileIsTheRunsOwn) {
+    const fs::path book = out / "book.xlsx", mine = out / "mine.xlsx";
+    writeBytes(out / "victim.txt", "victim");
+    ASSERT_TRUE(makeSymlink(out / "victim.txt", out / "book.xlsx.tmp"));
+    writeBytes(out / "mine.xlsx.tmp", "the user's own file");
+    for (const fs::path& f : {book, mine}) {
+        CliRun r = cli("xlsx kif" + std::string(kMarch) + " --out '" + f.string() + "'");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(readSheet(f).title, "KIF");
+    }
+    EXPECT_EQ(readBytes(out / "victim.txt"), "victim");
+    EXPECT_TRUE(fs::is_symlink(out / "book.xlsx.tmp"));
+    EXPECT_EQ(readBytes(out / "mine.xlsx.tmp"), "the user's own file");
+
+    const fs::path both = out / "both.xlsx";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        CliRun kuf, kif;
+        std::thread a([&] { kuf = cli("xlsx kuf" + std::string(kMarch) + " --out '" + both.string() + "'"); });
+        std::thread b([&] { kif = cli("xlsx kif" + std::string(kMarch) + " --out '" + both.string() + "'"); });
+        a.join();
+        b.join();
+        EXPECT_EQ(kuf.code, 0) << kuf.err;
+        EXPECT_EQ(kif.code, 0) << kif.err;
+        EXPECT_EQ(kuf.out, both.string() + ": 7 rows\n");
+        EXPECT_EQ(kif.out, both.string() + ": 4 rows\n");
+        // The workbook of one of them, whole.
+        const Sheet sh = readSheet(both);
+        EXPECT_TRUE(sh.title == "KUF" || sh.title == "KIF") << sh.title;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"book.xlsx", "book.xlsx.tmp", "both.xlsx", "mine.xlsx", "mine.xlsx.tmp",
+                                               "victim.txt"}));
 }
 
 } // namespace

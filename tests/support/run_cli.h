@@ -43,11 +43,13 @@ inline std::vector<std::string> words(const std::string& line) {
 // that nothing is added to `dir`. With `limitSeconds`, a run that has not
 // ended by then is stopped (exit code 124): for a fault that would make the
 // program run forever.
-inline CliRun runCli(const std::filesystem::path& dir, const std::string& args, int limitSeconds = 0) {
+// With `fileBytes`, no file it writes grows past that (see runProgram).
+inline CliRun runCli(const std::filesystem::path& dir, const std::string& args, int limitSeconds = 0,
+                     long long fileBytes = 0) {
     TempDir io;
     const auto out = io / "out", err = io / "err";
     CliRun r;
-    r.code = runProgram(TOLVERA_CLI, words(args), dir, out, err, limitSeconds);
+    r.code = runProgram(TOLVERA_CLI, words(args), dir, out, err, limitSeconds, fileBytes);
     r.out = readBytes(out);
     r.err = readBytes(err);
     return r;

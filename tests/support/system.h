@@ -18,10 +18,13 @@ void unsetEnv(const char* name);
 // Runs `program` with `args` in the working directory `dir`, its standard
 // output and error into the files `out` and `err`, no input. Returns the
 // exit code, -1 when it did not end normally, 124 when it was stopped after
-// `limitSeconds` (0: no limit).
+// `limitSeconds` (0: no limit). With `fileBytes` (where the system can
+// limit them, see fileSizesCanBeLimited) no file the program writes grows
+// past that many bytes: a write beyond fails as on a full disk.
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
-               int limitSeconds = 0);
+               int limitSeconds = 0, long long fileBytes = 0);
+bool fileSizesCanBeLimited();
 
 // Makes a symbolic link at `link` to `target`; false where the system lets
 // no test make one (Wine has none; Windows gives them to administrators and

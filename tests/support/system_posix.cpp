@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +34,8 @@ bool makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
 }
 
 bool foldersCanBeReadOnly() { return true; }
+
+bool fileSizesCanBeLimited() { return true; }
 
 std::shared_ptr<void> holdLettingOthersOnlyRead(const std::filesystem::path&) { return nullptr; }
 
@@ -76,7 +79,7 @@ std::string hostPath(const std::filesystem::path& p) { return p.string(); }
 
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
-               int limitSeconds) {
+               int limitSeconds, long long fileBytes) {
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a copy of a threaded process.
     std::vector<std::string> words{program.string()};
@@ -96,6 +99,12 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
         ::dup2(in, 0);
         ::dup2(fo, 1);
         ::dup2(fe, 2);
+        if (fileBytes > 0) {
+            // A write past the limit then fails with EFBIG instead of ending the program.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{static_cast<rlim_t>(fileBytes), static_cast<rlim_t>(fileBytes)};
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

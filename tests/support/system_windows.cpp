@@ -94,6 +94,8 @@ bool makeSymlink(const std::filesystem::path& target, const std::filesystem::pat
     return !ec && std::filesystem::is_symlink(std::filesystem::symlink_status(link, ec));
 }
 
+bool fileSizesCanBeLimited() { return false; }
+
 bool foldersCanBeReadOnly() { return false; }
 
 std::shared_ptr<void> holdLettingOthersOnlyRead(const std::filesystem::path& p) {
@@ -178,7 +180,7 @@ std::string hostPath(const std::filesystem::path& p) {
 
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
-               int limitSeconds) {
+               int limitSeconds, long long) {
     std::wstring line;
     appendQuoted(line, program.wstring());
     for (const auto& a : args) appendQuoted(line, wide(a));

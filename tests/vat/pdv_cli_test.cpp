@@ -16,6 +16,8 @@ class PdvCli : public ::testing::Test {
 protected:
     TempDir work, io;
 
+    // The return is computed only for a company the data know.
+    void SetUp() override { import("PPODAC", "U1_PRE;U1_NPR\r\n1;Prvo d.o.o.\r\n2;Drugo d.o.o.\r\n"); }
     CliRun cli(const std::string& args) { return runCli(work.path(), args); }
     void import(const std::string& label, const std::string& csv) {
         fs::path f = io / (label + ".csv");
@@ -58,6 +60,8 @@ TEST_F(PdvCli, RefusesWhatItCannotDo) {
         {"pdv --company 1 --office 1234567 --from 01.03.2010 --to 31.03.2010", 2, "regional office"},
         {"pdv --company 1 --office 1 --from 31.02.2010 --to 31.03.2010", 2, "not a date"},
         {"pdv --company 1 --office 1 --from 01.03.2010 --to 31.03.2010 --file 3", 2, "unknown argument"},
+        {"pdv --company 1 --office 1 --from 31.03.2010 --to 01.03.2010", 2, "the period ends (01.03.2010) before it starts"},
+        {"pdv --company 3 --office 1 --from 01.03.2010 --to 31.03.2010", 1, "Preduzeće nije pronađeno: 3"},
     };
     for (const Row& row : rows) {
         CliRun r = cli(row.args);

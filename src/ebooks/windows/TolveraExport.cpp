@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <cstdio>
 
 #include "dictionary/error_manager.h"
@@ -57,7 +59,8 @@ TolveraExport::TolveraExport(ThreadPtr thread) : PlainWindow("TolveraExport", st
     companyLookup_ = new CodeLookup(this, company_->widget(), companyList_, companyName_, "n_2",
                                     {.file = "PPODAC", .key = "KeyU1_PRE", .nameField = "U1_NPR", .namePicture = "s35",
                                      .list = "BrowsePPODAC"});
-    companyLookup_->picked = [](std::int64_t code) { G1.W1_PRE = static_cast<std::int32_t>(code); };
+    // A company or date is the next window's as soon as it is accepted.
+    companyLookup_->found = [](std::int64_t code) { G1.W1_PRE = static_cast<std::int32_t>(code); };
     auto* companyRow = new QHBoxLayout;
     companyRow->addWidget(company_->widget());
     companyRow->addWidget(companyList_);
@@ -77,6 +80,11 @@ TolveraExport::TolveraExport(ThreadPtr thread) : PlainWindow("TolveraExport", st
     dateRow->addWidget(to_->widget());
     dateRow->addStretch();
     grid->addWidget(dates, 1, 0, 1, 2);
+    for (auto [entry, shared] : {std::pair{from_.get(), &G1.W1_DATOD}, std::pair{to_.get(), &G1.W1_DATDO}})
+        onAccepted(entry->widget(), [entry, shared] {
+            // What is no date yet is refused by "Dalje", with its message.
+            if (auto d = entry->picture().parseDate(entry->widget()->text().trimmed().toStdString())) *shared = *d;
+        });
     // The kind of book.
     auto* kindBox = new QGroupBox("Vrsta dokumenta:", this);
     kindBox->setObjectName("W1_VRFK");

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstring>
@@ -74,6 +76,8 @@ ProcessingDecl declFor(KufList l) {
 
 } // namespace
 
+void KufProcessingWindow::showSums(const KufSums& s) { showTotals({s.INP, s.IUP, s.IZN, s.UPO, s.IZP, s.UPN}); }
+
 KufProcessingWindow::KufProcessingWindow(ThreadPtr thread, KufList list)
     : ProcessingWindow(std::move(thread), declFor(list)), list_(list) {
     zbir_ = makeButton("Zbir", this);
@@ -90,7 +94,16 @@ void KufProcessingWindow::sum() {
     std::vector<char> kept(sizeof(KUFPED));
     std::memcpy(kept.data(), static_cast<KUFPED*>(&st().KU), sizeof(KUFPED));
     showTotals(std::vector<Decimal>(static_cast<std::size_t>(totalCount())));
-    const KufTotalsResult r = zbir(st(), Period::fromSelection(), list_);
+    // The sums as they grow, painted at once: the bookkeeper sees the work
+    // being done (no events are handled meanwhile).
+    QElapsedTimer shown;
+    shown.start();
+    const KufTotalsResult r = zbir(st(), Period::fromSelection(), list_, [&](const KufSums& s) {
+        if (shown.elapsed() < runningMs_) return;
+        showSums(s);
+        for (int i = 0; i < totalCount(); ++i) total(i)->repaint();
+        shown.restart();
+    });
     std::memcpy(static_cast<KUFPED*>(&st().KU), kept.data(), sizeof(KUFPED));
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {

@@ -14,11 +14,16 @@ public:
 
     KufList kufList() const { return list_; }
     QPushButton* zbirButton() const { return zbir_; }
-    // "Zbir": the totals from zero over exactly the listed records.
+    // "Zbir": the totals from zero over exactly the listed records, shown
+    // running up while they are read, every `runningMs` at most.
     void sum();
+    void setRunningInterval(int ms) { runningMs_ = ms; }
 
 private:
+    void showSums(const KufSums& s);
+
     KufList list_;
+    int runningMs_ = 40;
     QPushButton* zbir_;
 };
 

@@ -71,7 +71,10 @@ bool CodeLookup::accepted() {
         if (name_) name_->clear();
         return true;
     }
-    if (find()) return true;
+    if (find()) {
+        if (found) found(code());
+        return true;
+    }
     // A code no record has: the cursor stays here until the list returns
     // (the next field's rule would run on the code not yet known), and the
     // list opens once the key that accepted it is done, so that the key
@@ -98,6 +101,7 @@ void CodeLookup::openList() {
         if (r == Response::Completed) {
             setCode(getInt(t->buffer(), *cf));
             find();
+            if (found) found(code());
             if (picked) picked(code());
         }
         entry_->setFocus();

@@ -43,6 +43,8 @@ public:
     void openList();
     // After the user picked a record from the list.
     std::function<void(std::int64_t)> picked;
+    // After a code of a record was taken: typed and accepted, or picked.
+    std::function<void(std::int64_t)> found;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

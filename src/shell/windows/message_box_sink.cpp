@@ -1,10 +1,14 @@
 #include "shell/windows/message_box_sink.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QThread>
 
 #include <iostream>
+#include <utility>
 
 #include "shell/windows/kit.h"
 
@@ -39,6 +43,31 @@ Button fromQt(int b, const Message& m) {
     }
 }
 
+// The English buttons' letters still answer where the box's own words
+// have other ones: Y for Yes ("Da"), C for Cancel ("Odustani").
+class EnglishLetters : public QObject {
+public:
+    explicit EnglishLetters(QMessageBox* box) : QObject(box), box_(box) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+        for (auto [key, which] : {std::pair{Qt::Key_Y, QMessageBox::Yes}, std::pair{Qt::Key_C, QMessageBox::Cancel}}) {
+            QAbstractButton* b = box_->button(which);
+            if (k->key() != key || !b) continue;
+            // Unless one of the box's own words has the letter.
+            for (QAbstractButton* other : box_->buttons())
+                if (QKeySequence::mnemonic(other->text()) == QKeySequence(key)) return false;
+            b->animateClick();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QMessageBox* box_;
+};
+
 Button showHere(const Message& m) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(m.title.empty() ? std::string("Tolvera") : m.title));
@@ -53,6 +82,9 @@ Button showHere(const Message& m) {
     if (m.buttons.empty()) buttons = QMessageBox::Ok;
     box.setStandardButtons(buttons);
     box.setDefaultButton(toQt(m.defaultButton));
+    auto* letters = new EnglishLetters(&box);
+    for (QAbstractButton* b : box.buttons()) b->installEventFilter(letters);
+    box.installEventFilter(letters);
     return fromQt(box.exec(), m);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -285,8 +286,13 @@ void ReportPreview::askJump() {
     d->open();
 }
 
+QString ReportPreview::proposedPdf() const {
+    const QDir folder(QString::fromStdWString(std::filesystem::absolute(dataDir()).wstring()));
+    return fileName_.empty() ? folder.absolutePath() : folder.filePath(qs(fileName_));
+}
+
 void ReportPreview::askPdf() {
-    auto* d = new QFileDialog(this, "Save as PDF", QString::fromStdString(dataDir().string()), "PDF (*.pdf)");
+    auto* d = new QFileDialog(this, "Save as PDF", proposedPdf(), "PDF (*.pdf)");
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setAcceptMode(QFileDialog::AcceptSave);
     d->setDefaultSuffix("pdf");

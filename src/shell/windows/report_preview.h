@@ -62,6 +62,9 @@ public:
     void print(bool currentOnly = false);
     void setPrinter(QPrinter* printer) { printer_ = printer; }
     void savePdf(const std::string& file);
+    // The file "Save as PDF" proposes, in the data folder; empty: none.
+    void setFileName(std::string name) { fileName_ = std::move(name); }
+    QString proposedPdf() const;
     // A print or PDF still being written.
     bool busy() const { return job_.joinable(); }
     // Pages laid out so far (the preview lays out only what it shows).
@@ -88,6 +91,7 @@ private:
 
     std::shared_ptr<const report::Pages> pages_;
     std::string title_;
+    std::string fileName_;
     QMenuBar* menus_;
     QScrollArea* scroll_;
     PreviewPages* view_;

@@ -83,6 +83,16 @@ void ReportRun::stopWorker() {
     worker_.join();
 }
 
+std::string periodFileName(const std::string& report, Date from, Date to) {
+    std::string period;
+    if (from && to && from.day() == 1 && from.year() == to.year() && from.month() == to.month() &&
+        Date::fromYmd(to.year(), to.month(), to.day() + 1) == std::nullopt)
+        period = from.iso().substr(0, 7);
+    else if (from || to)
+        period = from.iso() + (from == to ? "" : " " + to.iso());
+    return report + (period.empty() ? "" : " " + period) + ".pdf";
+}
+
 void ReportRun::finished() {
     timer_->stop();
     if (worker_.joinable()) worker_.join(); // done: it has nothing left to do
@@ -104,6 +114,7 @@ void ReportRun::finished() {
     }
     // The preview is a window of its own: it stays when this one closes.
     auto* preview = new ReportPreview(thread(), std::move(pages), plan_.reportName);
+    preview->setFileName(plan_.fileName);
     finish(Response::Completed);
     preview->open();
 }

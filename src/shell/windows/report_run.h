@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "base/date.h"
 #include "shell/report_writer.h"
 #include "shell/windows/kit.h"
 
@@ -24,11 +25,16 @@ struct ReportPlan {
     std::string cancelCaption = "&Izlaz";
     std::string cancelTip;                // "Cancel Report"
     std::string reportName;               // the preview's title: "PDVPRV Report"
+    std::string fileName;                 // "Save as PDF" proposes it: "KUF 2012-03.pdf"
     // Reads the records on the worker; must stop soon after control.cancel.
     std::function<report::Collected(Station&, report::RunControl&)> collect;
     // The files the report reads, opened while the window is open.
     std::function<std::vector<FileInstance*>(Station&)> files;
 };
+
+// The name "Save as PDF" proposes for a report of a period: "KUF 2012-03.pdf"
+// for a whole month, "KUF 2012-03-05 2012-03-20.pdf" for any other stretch.
+std::string periodFileName(const std::string& report, Date from, Date to);
 
 class ReportRun : public KitWindow {
     Q_OBJECT

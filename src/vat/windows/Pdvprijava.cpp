@@ -189,7 +189,7 @@ void Pdvprijava::finished() {
         return;
     case VatOutcome::Exists:
         // Replaced only on the user's word; "No" keeps the old return.
-        if (result_.existing && errors().ask(replaceQuestion(*result_.existing, result_.computed), "PDV prijava"))
+        if (result_.existing && errors().ask(replaceQuestion(*result_.existing, result_.computed), "PDV prijava", Button::No))
             replaceVatReturn(st(), result_.computed);
         showBrowse(result_.computed.PDV_PRE);
         return;

@@ -12,6 +12,7 @@ kit::ReportPlan plan(const VatPrintSettings& s) {
     r.cancelCaption = "Izlaz";
     r.cancelTip = "Cancel Report";
     r.reportName = "PDVPRV Report";
+    r.fileName = kit::periodFileName("PDV prijava", s.from, s.to);
     r.collect = [s](Station& st, report::RunControl& c) { return collectVatPages(st, s, &c); };
     r.files = [](Station& st) -> std::vector<FileInstance*> { return {&st.PDV, &st.PPO, &st.REG2}; };
     return r;

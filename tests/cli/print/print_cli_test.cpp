@@ -10,9 +10,11 @@
 
 #include "base/decimal.h"
 #include "shell/report_writer.h"
+#include "base/platform/files.h"
 #include "support/files.h"
 #include "support/pdf_text.h"
 #include "support/run_cli.h"
+#include "support/system.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::test {
@@ -196,6 +198,8 @@ TEST_F(PrintCli, RefusesWhatItCannotDo) {
         {"print pdv --company 1 --office 1 --from 01.03.2010 --to 31.03.2010 --due 32.04.2010 --pdf x.pdf", 2,
          "--due \"32.04.2010\" is not a date"},
         {"print pdv --company 1 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 2, "missing option --office"},
+        {"print kif --company 2 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 1, "Preduzeće nije pronađeno: 2"},
+        {"print pdv --company 1 --office 1 --from 31.03.2010 --to 01.03.2010 --pdf x.pdf", 2, "ends (01.03.2010) before"},
         {"print kif --company 1 --from 01.03.2010 --to 31.03.2010 --pdf /nonexistent/dir/x.pdf", 1,
          // The folder as the system names it (under Wine: Z:\nonexistent\dir).
          "tolvera-cli print: PDF se ne može upisati u " + fs::absolute("/nonexistent/dir").string() + "."},
@@ -222,6 +226,74 @@ TEST_F(PrintCli, ARefusedBookWritesNoFile) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+// A disk that fills while the PDF is written: the earlier PDF stays whole,
+// the run says so and fails, and nothing is left beside it.
+TEST_F(PrintCli, AFullDiskKeepsTheEarlierPdfAndFails) {
+    if (!fileSizesCanBeLimited()) GTEST_SKIP() << "this system cannot limit a program's file sizes";
+    const std::string args = "print kuf" + kMarch + " --pdf '" + (io / "k.pdf").string() + "'";
+    ASSERT_EQ(runCli(work.path(), args).code, 0);
+    const std::string whole = readBytes(io / "k.pdf");
+    ASSERT_GT(whole.size(), 8000u);
+    for (std::size_t room : {std::size_t{4096}, whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(room);
+        CliRun r = runCli(work.path(), args, 0, static_cast<long long>(room));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("PDF " + (io / "k.pdf").string() + " nije upisan."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("ostaje kakav je bio"), std::string::npos) << r.err;
+        EXPECT_EQ(readBytes(io / "k.pdf"), whole);
+        for (const auto& e : fs::directory_iterator(io.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "left behind: " << e.path();
+    }
+}
+
+// What a killed print leaves beside its PDF goes at the next print of it;
+// a temporary file a running print holds, and every other file, stay.
+TEST_F(PrintCli, ClearsWhatAKilledPrintLeftBehind) {
+    const fs::path pdf = io / "k.pdf";
+    const fs::path stale = io / ".k.pdf.1234567.part", held = io / ".k.pdf.7654321.part";
+    const std::vector<fs::path> others = {io / ".k.pdf.mine.part", io / ".other.pdf.42.part", io / "k.pdf.1.part"};
+    writeBytes(stale, "%PDF-1.4 cut by a kill");
+    writeBytes(held, "%PDF-1.4 being written");
+    for (const auto& o : others) writeBytes(o, "kept");
+    std::error_code ec;
+    platform::FileHandle running = platform::openFile(held, platform::Open::Read, ec);
+    ASSERT_TRUE(running && platform::tryLockFile(running.get(), ec)) << ec.message();
+
+    CliRun r = runCli(work.path(), "print kif" + kMarch + " --pdf '" + pdf.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(readBytes(held), "%PDF-1.4 being written");
+    for (const auto& o : others) EXPECT_EQ(readBytes(o), "kept") << o;
+    EXPECT_EQ(readBytes(pdf).substr(0, 5), "%PDF-");
+}
+
+// A PDF never takes the place of a data or settings file, by whatever
+// path it is named, nor of any other file that is not a PDF.
+TEST_F(PrintCli, NeverReplacesADataFileOrAnythingButAPdf) {
+    writeBytes(work / "Tolvera1.INI", "[Main]\r\nX=1\r\n");
+    writeBytes(io / "notes.txt", "the user's notes");
+    const std::vector<std::string> targets = {
+        "KUFPED.sqlite", "./PPODAC.sqlite", (work / "KIFPED.sqlite").string(), "Tolvera1.INI", "kufped.SQLITE",
+        "../" + work.path().filename().string() + "/PKOMIT.sqlite", (io / "notes.txt").string()};
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const auto& e : fs::directory_iterator(work.path())) before.emplace_back(e.path(), readBytes(e.path()));
+    const std::string notes = readBytes(io / "notes.txt");
+    for (const std::string& t : targets) {
+        SCOPED_TRACE(t);
+        CliRun r = runCli(work.path(), "print kuf" + kMarch + " --pdf '" + t + "'");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        const std::string name = fs::path(t).filename().string();
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+    for (const auto& [path, bytes] : before) EXPECT_EQ(readBytes(path), bytes) << path;
+    EXPECT_EQ(readBytes(io / "notes.txt"), notes);
+    CliRun book = runCli(work.path(), "export KUFPED");
+    EXPECT_EQ(book.code, 0) << book.err;
+    EXPECT_NE(book.out.find("JCI-3"), std::string::npos);
+}
+
 // On Linux tolvera-cli hands print to tolvera-cli-print beside it; a copy
 // of tolvera-cli alone says that it cannot, and writes nothing.
 TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
@@ -233,7 +305,7 @@ TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
     const fs::path pdf = io / "alone.pdf";
     const int code = runProgram(alone / "tolvera-cli", words("print kif" + kMarch + " --pdf '" + pdf.string() + "'"),
                                 work.path(), io / "alone.out", io / "alone.err");
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(readBytes(io / "alone.out"), "");
     EXPECT_NE(readBytes(io / "alone.err").find("tolvera-cli print: cannot start " + (alone / "tolvera-cli-print").string()),
               std::string::npos)

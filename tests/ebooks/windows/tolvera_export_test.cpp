@@ -237,6 +237,41 @@ TEST_F(ExportWindow, AnUnknownCompanyOpensTheListAndCancellingLeavesTheCursorOnT
     EXPECT_EQ(G1.W1_PRE.load(), 1);
 }
 
+TEST_F(ExportWindow, ACompanyAndDatesAcceptedAreTheNextWindowsWithoutDalje) {
+    addCompany(2, "Beta d.o.o.");
+    G1.W1_PRE = 1;
+    auto* w = open();
+    ASSERT_EQ(w->focusWidget(), w->companyEntry());
+    type(w, "2");
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(w->focusWidget(), w->fromEntry());
+    type(w, "01.02.2012");
+    key(w, Qt::Key_Return);
+    type(w, "29.02.2012");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(G1.W1_PRE.load(), 2);
+    EXPECT_EQ(G1.W1_DATOD.load(), *Date::fromYmd(2012, 2, 1));
+    EXPECT_EQ(G1.W1_DATDO.load(), *Date::fromYmd(2012, 2, 29));
+    w->cancelButton()->click();
+    settle();
+    ASSERT_TRUE(ended(w));
+    auto* again = open();
+    EXPECT_EQ(again->companyEntry()->text(), "2");
+    EXPECT_EQ(again->fromEntry()->text(), "01.02.2012");
+    EXPECT_EQ(again->toEntry()->text(), "29.02.2012");
+    // A code no company has, and a text that is no date, are not taken.
+    type(again, "9");
+    key(again, Qt::Key_Return);
+    ASSERT_NE(again->activeChild(), nullptr);
+    again->activeChild()->finish(Response::Cancelled);
+    settle();
+    again->toEntry()->setFocus();
+    type(again, "31.02.2012");
+    key(again, Qt::Key_Return);
+    EXPECT_EQ(G1.W1_PRE.load(), 2);
+    EXPECT_EQ(G1.W1_DATDO.load(), *Date::fromYmd(2012, 2, 29));
+}
+
 TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     addKifMonth(15);
     auto* w = open();

@@ -1,5 +1,6 @@
 // The four printed books started as their processing windows start them:
 // the progress window reads the selection, the preview shows its pages.
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -79,11 +80,12 @@ TEST_F(PrintBooks, EachBookShowsItsPagesInThePreview) {
         const char* title;
         const char* tag;
         std::size_t rows;
+        const char* pdf; // what "Save as PDF" proposes in the data folder
     } cases[] = {
-        {&PrintBooks::run<PrintKIFPED>, "Knjiga izlaznih faktura", "Poreski broj:", 30}, // no number: the label alone
-        {&PrintBooks::run<PrintKUFPED>, "Knjiga ulaznih faktura", "Svi podaci", 30},
-        {&PrintBooks::run<PrintKUFPED1>, "Knjiga ulaznih faktura", "Domaća roba", 15},
-        {&PrintBooks::run<PrintKUFPED2>, "Knjiga ulaznih faktura", "Uvoz ukupno", 15},
+        {&PrintBooks::run<PrintKIFPED>, "Knjiga izlaznih faktura", "Poreski broj:", 30, "KIF 2010-03.pdf"}, // no number: the label alone
+        {&PrintBooks::run<PrintKUFPED>, "Knjiga ulaznih faktura", "Svi podaci", 30, "KUF 2010-03.pdf"},
+        {&PrintBooks::run<PrintKUFPED1>, "Knjiga ulaznih faktura", "Domaća roba", 15, "KUF domaca roba 2010-03.pdf"},
+        {&PrintBooks::run<PrintKUFPED2>, "Knjiga ulaznih faktura", "Uvoz ukupno", 15, "KUF uvoz 2010-03.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -96,6 +98,14 @@ TEST_F(PrintBooks, EachBookShowsItsPagesInThePreview) {
         EXPECT_TRUE(hasText(p->page(0), c.tag));
         EXPECT_TRUE(hasText(p->page(0), "Strana broj: 3")) << "the first page bears G1:W1_BRSTR";
         EXPECT_TRUE(hasText(p->page(p->pageCount() - 1), "Ukupno:"));
+        p->action("Save as P&DF...")->trigger();
+        settle();
+        auto* d = p->findChild<QFileDialog*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->selectedFiles().size(), 1);
+        EXPECT_EQ(std::filesystem::path(d->selectedFiles()[0].toStdString()),
+                  std::filesystem::absolute(dir.path()) / c.pdf);
+        d->reject();
         p->finish(Response::Cancelled);
         settle();
     }

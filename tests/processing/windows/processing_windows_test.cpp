@@ -207,6 +207,33 @@ TEST_F(ProcessingWindows, KufListsByProcessingDateAndSumsOnlyOnZbir) {
     EXPECT_EQ(printed.totals.INP, zbir(data(), Period::fromSelection(), KufList::All).totals.W1_INP);
 }
 
+// Records what a label shows each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* l) : label_(l) { l->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != label_->text().trimmed())) texts << label_->text().trimmed();
+        return false;
+    }
+    QStringList texts;
+
+private:
+    QLabel* label_;
+};
+
+TEST_F(ProcessingWindows, ZbirRunsUpWhileTheRecordsAreRead) {
+    kuf(1, day(1), day(1), 1, 10000);
+    kuf(2, day(2), day(2), 1, 20000);
+    kuf(3, day(3), day(3), 2, 40000);
+    auto* w = openOnNewStation<ObradaKUFPED>();
+    w->setRunningInterval(0); // every record
+    PaintedTexts seen(w->total(0));
+    w->zbirButton()->click();
+    // Each sum painted as it is reached, before the button returns.
+    EXPECT_EQ(seen.texts, QStringList({"100,00", "300,00", "700,00"}));
+    EXPECT_EQ(w->total(0)->text().trimmed(), "700,00");
+}
+
 TEST_F(ProcessingWindows, KufHeadingsAndTheCopyCount) {
     auto* all = openOnNewStation<ObradaKUFPED>();
     EXPECT_EQ(headings(all).size(), 12);

@@ -13,6 +13,7 @@
 #include "shell/print/pdf_file.h"
 #include "support/files.h"
 #include "support/pdf_text.h"
+#include "support/system.h"
 #include "support/temp_dir.h"
 
 namespace tolvera::report {
@@ -123,9 +124,9 @@ TEST(PdfFile, IsWholeOrNotThere) {
     test::TempDir dir;
     // No page: nothing written, what was there stays.
     const fs::path kept = dir / "kept.pdf";
-    test::writeBytes(kept, "earlier");
+    test::writeBytes(kept, "%PDF-1.4 earlier");
     EXPECT_EQ(writePdf(Given({}), kept, "Test"), "Izvještaj nema stranica.");
-    EXPECT_EQ(test::readBytes(kept), "earlier");
+    EXPECT_EQ(test::readBytes(kept), "%PDF-1.4 earlier");
     // A folder that does not exist: a message, and no file.
     const std::string err = writePdf(Given({letters()}), dir / "missing" / "x.pdf", "Test");
     EXPECT_NE(err, "");
@@ -136,6 +137,51 @@ TEST(PdfFile, IsWholeOrNotThere) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"kept.pdf"});
+}
+
+// The preview's "Save as PDF" writes through writePdf too: a PDF takes the
+// place of a PDF or of nothing, never of another file or of the program's own.
+TEST(PdfFile, ReplacesOnlyAPdf) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* before; // nullptr: nothing there
+        bool written;
+        const char* says;
+    } cases[] = {
+        {"new.pdf", nullptr, true, ""},
+        {"old.pdf", "%PDF-1.4 an earlier printout", true, ""},
+        {"empty.pdf", "", true, ""},
+        {"notes.txt", "the user's notes", false, "nije PDF"},
+        {"book.pdf", "KU_PRE;KU_RED\r\n", false, "nije PDF"},
+        {"KUFPED.sqlite", "SQLite format 3", false, "KUFPED.sqlite"},
+        {"ppodac.SQLITE", nullptr, false, "PPODAC.sqlite"},
+        {"KIFPED.sqlite-journal", nullptr, false, "KIFPED.sqlite-journal"},
+        {"Tolvera1.INI", "%PDF-1.4 even so", false, "Tolvera1.INI"},
+        {"Bris_in.txt", nullptr, false, "Bris_in.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir / c.name;
+        if (c.before) test::writeBytes(target, c.before);
+        const std::string err = writePdf(Given({letters()}), target, "Test");
+        if (c.written) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(test::readBytes(target).substr(0, 5), "%PDF-");
+            continue;
+        }
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find(target.string()), std::string::npos) << err;
+        EXPECT_EQ(fs::exists(target), c.before != nullptr);
+        if (c.before) EXPECT_EQ(test::readBytes(target), c.before);
+    }
+    // A link is not followed, nor replaced.
+    test::writeBytes(dir / "victim.txt", "victim");
+    if (test::makeSymlink(dir / "victim.txt", dir / "link.pdf")) {
+        EXPECT_NE(writePdf(Given({letters()}), dir / "link.pdf", "Test").find("simbolička veza"), std::string::npos);
+        EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
+        EXPECT_EQ(test::readBytes(dir / "victim.txt"), "victim");
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "shell/windows/message_box_sink.h"
+#include "shell/windows/qt_translations.h"
 #include "shell/windows/process.h"
 #include "shell/windows/window_fixture.h"
 
@@ -89,6 +92,36 @@ TEST(MessageBoxes, ButtonsAndDefaultFollowTheMessage) {
     });
     EXPECT_EQ(sink.show(n), Button::Ok);
     EXPECT_EQ(seen, QMessageBox::Ok);
+}
+
+TEST(MessageBoxes, StandardButtonsSpeakBosnianAndTheEnglishLettersStillAnswer) {
+    QTranslator* t = installQtTranslations();
+    ASSERT_NE(t, nullptr) << "the program carries Qt's translation";
+    MessageBoxSink sink;
+    Message m;
+    m.text = "Zamijeniti staru prijavu novom?";
+    m.kind = MessageKind::Question;
+    m.buttons = {Button::Yes, Button::No, Button::Cancel};
+    m.defaultButton = Button::No;
+    struct Case {
+        Qt::Key key;
+        Button answer;
+    };
+    for (const Case& c : {Case{Qt::Key_Y, Button::Yes}, Case{Qt::Key_D, Button::Yes}, Case{Qt::Key_N, Button::No},
+                          Case{Qt::Key_C, Button::Cancel}, Case{Qt::Key_Return, Button::No}}) {
+        QStringList words;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                words << QString(box->button(b)->text()).remove('&');
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, c.key);
+        });
+        EXPECT_EQ(sink.show(m), c.answer) << c.key;
+        EXPECT_EQ(words, QStringList({"Da", "Ne", "Odustani"}));
+    }
+    QCoreApplication::removeTranslator(t);
+    delete t;
 }
 
 } // namespace

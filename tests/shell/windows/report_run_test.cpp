@@ -36,6 +36,24 @@ report::Collected endless(Station&, report::RunControl& c, std::atomic<int>& rea
     return out;
 }
 
+TEST(PdfFileName, TheReportAndItsPeriod) {
+    auto d = [](int y, int m, int day) { return *Date::fromYmd(y, m, day); };
+    struct Case {
+        Date from, to;
+        const char* want;
+    } cases[] = {
+        {d(2012, 3, 1), d(2012, 3, 31), "KUF 2012-03.pdf"},
+        {d(2012, 2, 1), d(2012, 2, 29), "KUF 2012-02.pdf"},              // a leap year's February
+        {d(2011, 2, 1), d(2011, 2, 28), "KUF 2011-02.pdf"},
+        {d(2012, 2, 1), d(2012, 2, 28), "KUF 2012-02-01 2012-02-28.pdf"}, // a day short of the month
+        {d(2012, 3, 5), d(2012, 3, 20), "KUF 2012-03-05 2012-03-20.pdf"},
+        {d(2012, 1, 1), d(2012, 3, 31), "KUF 2012-01-01 2012-03-31.pdf"},
+        {d(2012, 3, 5), d(2012, 3, 5), "KUF 2012-03-05.pdf"},
+        {Date{}, Date{}, "KUF.pdf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(periodFileName("KUF", c.from, c.to), c.want) << c.from.iso() << " " << c.to.iso();
+}
+
 TEST_F(RunOfAReport, CancelStopsReadingAndNothingIsPrinted) {
     std::atomic<int> reads{0};
     ReportPlan plan;

@@ -199,6 +199,8 @@ TEST_F(VatReturnWindow, ComputedAgainTheOldReturnIsReplacedOnlyOnYes) {
         const std::string q = sink.sink.texts()[0];
         EXPECT_NE(q.find("204,00  ->  304,00"), std::string::npos) << q;
         EXPECT_NE(q.find("Zamijeniti staru prijavu novom?"), std::string::npos);
+        // A stray Enter keeps the corrections made by hand.
+        EXPECT_EQ(sink.sink.shown[0].defaultButton, Button::No);
         EXPECT_EQ(stored(1)->PDV_IZP, a(c.wantIZP));
         auto browses = windowsOf<BrowsePDVPRV>();
         ASSERT_EQ(browses.size(), 1u) << "the browse opens on the return kept";
