@@ -4,7 +4,8 @@
 ; leaves the data alone. Made by scripts/package-windows, which defines
 ; VERSION, PROGRAMS (the folder with the two programs) and OUTFILE.
 ; Silent: Tolvera-<version>-setup.exe /S [/DATA=folder] [/D=program folder]
-Unicode true
+; A 64-bit installer for 64-bit programs (and Wine without its 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -30,7 +30,7 @@ cmp -s "$programs/tolvera-cli.exe" "$(dirname "$setup")/$(basename "$setup" -set
 
 # The installed program works in its data folder.
 printf 'kept\r\n' >"$c/Tolvera/mine.txt"
-(cd "$c/Tolvera" && wine "C:\\Program Files\\Tolvera\\tolvera-cli.exe" export REG >"$work/export.csv" 2>"$work/export.err") ||
+(cd "$c/Tolvera" && wine "C:\\Program Files\\Tolvera\\tolvera-cli.exe" export REGIJE >"$work/export.csv" 2>"$work/export.err") ||
   fail "the installed tolvera-cli.exe did not run: $(cat "$work/export.err")"
 
 wine "C:\\Program Files\\Tolvera\\uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller failed"
