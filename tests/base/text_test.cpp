@@ -67,7 +67,9 @@ TEST(Cp1250, RefusesMalformedUtf8) {
     // Overlong forms must not slip an ASCII byte (or a zero) past the checks.
     for (std::string s : {std::string("\xC1\x81"), std::string("\xC0\x80"), std::string("\xE0\x80\xC1"),
                           std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"), std::string("ab\xC4"),
-                          std::string("\x80"), std::string("\xFF")})
+                          std::string("\x80"), std::string("\xFF"),
+                          // a lead byte whose next byte is no continuation: would read as Ł and €
+                          std::string("\xC5\x41"), std::string("\xE2\x02\xAC")})
         EXPECT_FALSE(toCp1250(s)) << s.size();
 }
 

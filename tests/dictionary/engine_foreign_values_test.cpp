@@ -65,6 +65,7 @@ TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
         {"KU_IZP", "-100000000000"},     // DECIMAL(6) holds 11
         {"KU_INP", "2.5"},
         {"KU_BRJ", "'" + std::string(21, 'x') + "'"}, // STRING(20)
+        {"KU_BRJ", "'Čćžšđ" + std::string(16, 'x') + "'"}, // the same with Bosnian letters, two bytes each in SQLite
         {"KU_BRJ", "'日本'"},            // no such characters in Windows-1250
         {"KU_BRJ", "x'41'"},
         {"KU_BRJ", "'A' || char(0) || 'B'"},
@@ -109,7 +110,7 @@ TEST(EngineForeignValues, ValuesAtTheEdgeOfTheirFieldReadAsWritten) {
     book.foreign("KU_INP", "-9999999999999");
     book.foreign("KU_IZP", "99999999999");
     book.foreign("KU_BRJ", "'" + std::string(20, 'x') + "     '"); // trailing blanks don't count
-    book.foreign("KU_JCI", "'Čćžšđ ĐŽ'");
+    book.foreign("KU_JCI", "'Čćžšđ ĐŽ" + std::string(12, 'x') + "'"); // 20 letters, 28 bytes in SQLite
     TestStation st{book.dir.path()};
     st.KU.open();
     fillKu(st.KU, 1, kForeign);
@@ -121,7 +122,7 @@ TEST(EngineForeignValues, ValuesAtTheEdgeOfTheirFieldReadAsWritten) {
     EXPECT_EQ(st.KU.KU_INP.cents(), -9999999999999);
     EXPECT_EQ(st.KU.KU_IZP.cents(), 99999999999);
     EXPECT_EQ(st.KU.KU_BRJ, std::string(20, 'x'));
-    EXPECT_EQ(st.KU.KU_JCI, *toCp1250("Čćžšđ ĐŽ"));
+    EXPECT_EQ(st.KU.KU_JCI, *toCp1250("Čćžšđ ĐŽ" + std::string(12, 'x')));
     EXPECT_EQ(walk(st.KU, +1).size(), static_cast<std::size_t>(kRecords));
     EXPECT_TRUE(s.sink.shown.empty());
 }

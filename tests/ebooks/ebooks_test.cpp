@@ -157,6 +157,34 @@ TEST_F(EbookTest, NegativeSequenceNumbersAreInTheBooksAsInTheReturn) {
     EXPECT_EQ(vat.counter, kif.W1_BRSSL + kuf.W1_BRSSL);
 }
 
+// An invoice type outside 1..5 (as another program may have written it) is
+// warned about on either side of the range, in both books; 1 and 5 are not.
+TEST_F(EbookTest, InvoiceTypeOutsideOneToFiveIsWarned) {
+    seedCompanies();
+    const int types[] = {0, 1, 5, 6};
+    for (int t : types) {
+        insert(st->KI, kif(7, 10 + t, t, "T", "02.03.2012", 101));
+        insert(st->KU, kuf(7, 10 + t, t, "T", "02.03.2012", "02.03.2012", 101));
+    }
+    select(7, "01.03.2012", "31.03.2012");
+    struct Book {
+        const char* name;
+        EbookResult (*writer)(Station&, const EbookParams&);
+    };
+    for (const Book& b : {Book{"KIF", FormiranjeEKIF}, Book{"KUF", FormiranjeEKUF}}) {
+        const std::string book = b.name;
+        SCOPED_TRACE(book);
+        msgs.sink.clear();
+        ASSERT_TRUE(b.writer(*st, params(1)).written);
+        const auto texts = shown();
+        for (int t : types) {
+            const std::string warning = "Tip fakture mora biti od 1 do 5: " + std::to_string(10 + t) + " Redni broj " +
+                                        book + "-a";
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), t == 0 || t == 6 ? 1 : 0) << t;
+        }
+    }
+}
+
 // A period without records: the header, the closing line with zero totals
 // and count 0; file number 0 is "00" in the header and in the name.
 TEST_F(EbookTest, EmptyPeriodGivesTwoLines) {

@@ -224,6 +224,18 @@ bool KitWindow::open(Done done) {
         const QSize want = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : sizeHint();
         // Never larger than the frame's inner area: a form then scrolls.
         sub_->resize(fitInto(want + extra, a->viewport()->size()));
+        // Activated again, the window gives the cursor back to the control
+        // that had it, as the window coming to the front: a move into that
+        // control would run its rule again (a number typed over would be
+        // set afresh). A click into the window keeps the control clicked.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && isAncestorOf(now)) lastFocus_ = now;
+        });
+        connect(sub_, &QMdiSubWindow::aboutToActivate, this, [this] {
+            QWidget* f = lastFocus_.data();
+            if (f && f->isVisible() && f->isEnabled() && !isAncestorOf(QApplication::focusWidget()))
+                f->setFocus(Qt::ActiveWindowFocusReason);
+        });
         // A window blocked by its form or selection list hands the
         // activation on to it, so the user lands where the keys work.
         connect(a, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {

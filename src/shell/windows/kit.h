@@ -156,6 +156,7 @@ private:
     KitWindow* child_ = nullptr;
     std::vector<FileInstance*> opened_;
     QRect normal_; // the frame's last geometry while neither maximized nor minimized
+    QPointer<QWidget> lastFocus_; // the control that had the cursor last
     QPointer<QWidget> pendingFocus_;
     bool shown_ = false, finished_ = false;
 };

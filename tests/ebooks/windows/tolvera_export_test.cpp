@@ -424,5 +424,28 @@ TEST_F(ExportWindow, ClosingTheProgramDuringARunEndsItCleanlyWithNoSubmissionFil
     EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
 }
 
+// The window coming back to the front (Ctrl+F6 from another window of the
+// frame) gives the cursor back to the file number as it was: entering the
+// number sets it to 1, coming back does not.
+TEST_F(ExportWindow, ComingBackToTheWindowKeepsTheFileNumberTyped) {
+    auto* w = open();
+    for (int i = 0; i < 4; ++i) key(w, Qt::Key_Return);
+    ASSERT_EQ(w->focusWidget(), w->fileNumberEntry());
+    type(w, "7");
+    auto* other = openOnNewStation<BrowsePPODAC>();
+    ASSERT_NE(frame->mdiArea()->activeSubWindow(), w->frameWidget());
+    for (int i = 0; i < 2; ++i) {
+        frame->mdiArea()->activateNextSubWindow();
+        settle();
+        ASSERT_EQ(frame->mdiArea()->activeSubWindow(), w->frameWidget());
+        EXPECT_EQ(QApplication::focusWidget(), w->fileNumberEntry());
+        EXPECT_EQ(w->fileNumberEntry()->text(), "7");
+        EXPECT_EQ(w->W1_BRD, 1);
+        frame->mdiArea()->activateNextSubWindow();
+        settle();
+        ASSERT_EQ(frame->mdiArea()->activeSubWindow(), other->frameWidget());
+    }
+}
+
 } // namespace
 } // namespace tolvera::test
