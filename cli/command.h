@@ -29,7 +29,7 @@ struct Register {
 // needs): it stays listed and says why it cannot run, exit code 2.
 struct LeftOut : Register {
     LeftOut(std::string name, std::string usage, std::string help, std::string why)
-        : Register({name, std::move(usage), std::move(help) + "Exit code 2: this build cannot run it.", [name, why](const std::vector<std::string>&) {
+        : Register({name, std::move(usage), help + (help.ends_with('\n') ? "" : "\n") + "Exit code 2: this build cannot run it.", [name, why](const std::vector<std::string>&) {
                         std::cerr << "tolvera-cli " << name << ": " << why << "\n";
                         return 2;
                     }}) {}

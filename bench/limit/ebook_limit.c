@@ -19,6 +19,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "limit_common.h"
+
 static char* out;
 static size_t used, cap;
 
@@ -121,14 +123,6 @@ static void putDate(int64_t day) {
     put(b, 10);
 }
 
-static int64_t dayNumber(int y, int m, int d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 719163;
-}
 
 static void putCents(int64_t c) {
     char b[32];
@@ -154,38 +148,9 @@ static void putInt(int64_t v, int width) {
     put(b, (size_t)n);
 }
 
-static sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = NULL;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, NULL) != SQLITE_OK) {
-        fprintf(stderr, "ebook_limit: %s\n", sqlite3_errmsg(db));
-        exit(2);
-    }
-    return s;
-}
 
-/* The books' texts compare in an order of the program's own; this run
- * compares none, but the schema names it. */
-static int noCompare(void* u, int a, const void* x, int b, const void* y) {
-    (void)u, (void)a, (void)x, (void)b, (void)y;
-    abort();
-}
 
-static sqlite3* openDb(const char* file) {
-    sqlite3* db = NULL;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) {
-        fprintf(stderr, "ebook_limit: cannot open %s\n", file);
-        exit(2);
-    }
-    sqlite3_create_collation(db, "BOSNIAN", SQLITE_UTF8, NULL, noCompare);
-    return db;
-}
 
-static int parseDate(const char* s, int64_t* day) {
-    int d, m, y;
-    if (sscanf(s, "%d.%d.%d", &d, &m, &y) != 3) return 0;
-    *day = dayNumber(y, m, d);
-    return 1;
-}
 
 static const char* const kKuf =
     "SELECT k.KU_TPF, k.KU_BRJ, k.KU_JCI, k.KU_DAD, k.KU_DJC, k.KU_DAP, p.U3_NPA, p.U3_MPA, p.U3_POB, p.U3_MBR,"
@@ -205,7 +170,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: ebook_limit kuf|kif COMPANY DD.MM.YYYY DD.MM.YYYY NN windows-1250|utf-8\n");
         return 2;
     }
-    const int kuf = argv[1][2] == 'f' && argv[1][1] == 'u';
+    const int kuf = strcmp(argv[1], "kuf") == 0;
     const int company = atoi(argv[2]);
     const int fileNo = atoi(argv[5]);
     cp1250 = strcmp(argv[6], "utf-8") != 0;
@@ -218,7 +183,7 @@ int main(int argc, char** argv) {
     struct tm lt;
     localtime_r(&now, &lt);
 
-    sqlite3* ppo = openDb("PPODAC.sqlite");
+    sqlite3* ppo = openBook("PPODAC.sqlite");
     sqlite3_stmt* c = prepare(ppo, "SELECT U1_POB FROM PPODAC WHERE U1_PRE = ?1");
     sqlite3_bind_int(c, 1, company);
     if (sqlite3_step(c) != SQLITE_ROW) return 1;
@@ -253,7 +218,7 @@ int main(int argc, char** argv) {
     sqlite3_finalize(c);
     sqlite3_close(ppo);
 
-    sqlite3* db = openDb(kuf ? "KUFPED.sqlite" : "KIFPED.sqlite");
+    sqlite3* db = openBook(kuf ? "KUFPED.sqlite" : "KIFPED.sqlite");
     if (sqlite3_exec(db, "ATTACH 'PKOMIT.sqlite' AS pko", NULL, NULL, NULL) != SQLITE_OK) return 2;
     sqlite3_stmt* s = prepare(db, kuf ? kKuf : kKif);
     sqlite3_bind_int(s, 1, company);

@@ -14,35 +14,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int64_t dayNumber(int y, int m, int d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 719163;
-}
+#include "limit_common.h"
 
-static int parseDate(const char* s, int64_t* day) {
-    int d, m, y;
-    if (sscanf(s, "%d.%d.%d", &d, &m, &y) != 3) return 0;
-    *day = dayNumber(y, m, d);
-    return 1;
-}
 
-static int noCompare(void* u, int a, const void* x, int b, const void* y) {
-    (void)u, (void)a, (void)x, (void)b, (void)y;
-    abort();
-}
 
-static sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = NULL;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, NULL) != SQLITE_OK) {
-        fprintf(stderr, "vat_limit: %s\n", sqlite3_errmsg(db));
-        exit(2);
-    }
-    return s;
-}
+
 
 static char line[1024];
 static size_t used;
@@ -59,9 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int company = atoi(argv[1]);
-    sqlite3* db = NULL;
-    if (sqlite3_open_v2("KUFPED.sqlite", &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) return 2;
-    sqlite3_create_collation(db, "BOSNIAN", SQLITE_UTF8, NULL, noCompare);
+    sqlite3* db = openBook("KUFPED.sqlite");
     if (sqlite3_exec(db, "ATTACH 'KIFPED.sqlite' AS kif; ATTACH 'KONROB.sqlite' AS kon", NULL, NULL, NULL) != SQLITE_OK) return 2;
     sqlite3_stmt* ki = prepare(db, "SELECT sum(KI_IZI), sum(KI_OSP), sum(KI_OSN), sum(KI_IPO), sum(KI_IPN), sum(KI_IPD),"
                                    " sum(KI_IFB), sum(KI_IRS), sum(KI_IDB) FROM kif.KIFPED"

@@ -152,8 +152,22 @@ void ErrorManager::notify(const std::string& text, const std::string& title) {
     m.title = title;
     m.text = text;
     m.procedure = procedure();
+    if (KeptNotices::keep(m)) return;
     if (MessageSink* s = sink()) s->show(m);
     else std::cerr << text << "\n";
+}
+
+namespace {
+thread_local KeptNotices* keeping = nullptr;
+} // namespace
+
+KeptNotices::KeptNotices() : outer_(keeping) { keeping = this; }
+KeptNotices::~KeptNotices() { keeping = outer_; }
+
+bool KeptNotices::keep(const Message& m) {
+    if (!keeping) return false;
+    keeping->kept_.push_back(m);
+    return true;
 }
 
 bool ErrorManager::ask(const std::string& text, const std::string& title, Button defaultButton) {

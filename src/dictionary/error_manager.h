@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/message.h"
 
@@ -90,5 +91,25 @@ private:
 };
 
 inline ErrorManager& errors() { return ErrorManager::instance(); }
+
+// While one lives on a thread, the program's own notices of that thread
+// (notify) are kept in it, in order, instead of being shown one box each:
+// a run shows them together once it is done. Questions and file errors
+// are shown as ever.
+class KeptNotices {
+public:
+    KeptNotices();
+    ~KeptNotices();
+    KeptNotices(const KeptNotices&) = delete;
+    KeptNotices& operator=(const KeptNotices&) = delete;
+
+    // Whether a notice of this thread is kept (and then keeps it).
+    static bool keep(const Message& m);
+    std::vector<Message> take() { return std::move(kept_); }
+
+private:
+    std::vector<Message> kept_;
+    KeptNotices* outer_;
+};
 
 } // namespace tolvera

@@ -28,6 +28,7 @@
 #include "ebooks/ebook_settings.h"
 #include "shell/settings_file.h"
 #include "shell/windows/field_text.h"
+#include "shell/windows/message_list.h"
 
 namespace tolvera {
 
@@ -229,7 +230,10 @@ void TolveraExport::dalje() {
     lines_ = 0;
     EbookParams p;
     p.W1_BRD = W1_BRD;
-    p.onLine = [this](std::int32_t n) { lines_ = n; };
+    p.onLine = [this](std::int32_t n) {
+        lines_ = n;
+        if (onLine) onLine(n);
+    };
     p.onTime = [this](const std::string& t) {
         std::lock_guard lk(timeMutex_);
         runTime_ = t;
@@ -244,13 +248,18 @@ void TolveraExport::dalje() {
     const bool kuf = W1_VRFK == 1;
     done_ = false;
     // The station is the worker's until the run is done; this window only shows how far it is.
+    runMessages_.clear();
     worker_ = std::thread([this, p, kuf] {
+        // The writer's warnings wait for the end of the run: a box for each
+        // would hold the work file while the user presses OK.
+        KeptNotices kept;
         try {
             result_ = kuf ? FormiranjeEKUF(st(), p) : FormiranjeEKIF(st(), p);
             if (result_.written) check_ = ebooks::checkWrittenEbook(result_);
         } catch (const std::exception& e) {
             errors().notify(std::string(kuf ? "E-KUF" : "E-KIF") + " nije kreiran. " + e.what());
         }
+        for (const Message& m : kept.take()) runMessages_.push_back(m.text);
         done_ = true;
     });
     timer_->start();
@@ -274,14 +283,23 @@ void TolveraExport::runEnded() {
     if (worker_.joinable()) worker_.join();
     W1_BRSSL = result_.W1_BRSSL;
     counter_->setText(QString::number(W1_BRSSL));
-    // The files written and their check, after the writer's own messages.
+    // The writer's messages in order, then the files written and their
+    // check: one list, now that the run is over and the work file free.
+    std::vector<std::string> shown = std::move(runMessages_);
     if (check_.ran) {
         std::string text = result_.files.size() == 1 ? "Napravljen je file:" : "Napravljeni su file-ovi:";
         for (const auto& f : result_.files) text += "\n" + ebooks::pathText(f);
-        for (const std::string& m : check_.messages) text += "\n" + m;
-        errors().notify(text, "Provjera e-knjige");
+        shown.push_back(text);
+        shown.insert(shown.end(), check_.messages.begin(), check_.messages.end());
     }
     finish(Response::Completed);
+    showMessages(std::move(shown));
+}
+
+void TolveraExport::showMessages(std::vector<std::string> messages) {
+    if (messages.empty() || isEnding()) return;
+    auto* list = new MessageList(newThread(), W1_VRFK == 1 ? "Poruke E-KUF-a" : "Poruke E-KIF-a", messages);
+    list->open();
 }
 
 void TolveraExport::stopRun() {
@@ -304,7 +322,10 @@ void TolveraExport::izlazl() {
             if (!done_) return;
             wait->stop();
             if (worker_.joinable()) worker_.join();
+            std::vector<std::string> shown = std::move(runMessages_);
             finish(Response::Cancelled);
+            // That nothing was written, with what the writer said before.
+            showMessages(std::move(shown));
         });
         wait->start(20);
         return;

@@ -6,6 +6,7 @@
 // the run time grow meanwhile. Closing the window or the program stops the
 // run before its next line, and then no submission file is written.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,9 @@ public:
     QLabel* timeText() const { return time_; }
     bool running() const { return worker_.joinable(); }
 
+    // Runs on the writer's thread after each invoice line (a test holds a
+    // run there).
+    std::function<void(std::int32_t)> onLine;
     // "Dalje" and "Izlazl".
     void dalje();
     void izlazl();
@@ -71,6 +75,8 @@ private:
     bool takeAll();
     void poll();
     void runEnded();
+    // The run's messages in one list, once the run is over.
+    void showMessages(std::vector<std::string> messages);
     void stopRun();
 
     std::unique_ptr<kit::ValueEntry> company_, from_, to_, fileNumber_;
@@ -87,6 +93,7 @@ private:
     std::string runTime_;
     EbookResult result_;
     ebooks::WrittenCheck check_;
+    std::vector<std::string> runMessages_; // the writer's notices, in order, shown after the run
 };
 
 } // namespace tolvera

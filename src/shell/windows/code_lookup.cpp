@@ -104,7 +104,9 @@ void CodeLookup::openList() {
             if (found) found(code());
             if (picked) picked(code());
         }
+        // Back in its entry with the code selected, so that typing replaces it.
         entry_->setFocus();
+        entry_->selectAll();
     });
 }
 

@@ -75,6 +75,25 @@ QSize NameDisplay::minimumSizeHint() const {
     return s;
 }
 
+Prompt::Prompt(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+QSize Prompt::sizeHint() const {
+    // QLabel would wrap a long prompt even where there is room for it.
+    const QString shown = QString(text()).remove(QLatin1Char('&'));
+    const QMargins m = contentsMargins();
+    return {fontMetrics().horizontalAdvance(shown) + m.left() + m.right() + 2 * margin() + 2,
+            fontMetrics().height() + m.top() + m.bottom() + 2 * margin()};
+}
+
+QSize Prompt::minimumSizeHint() const {
+    // Its longest word.
+    int widest = 0;
+    for (const QString& w : QString(text()).remove(QLatin1Char('&')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fontMetrics().horizontalAdvance(w));
+    const QMargins m = contentsMargins();
+    return {widest + m.left() + m.right() + 2 * margin() + 2, fontMetrics().height() + m.top() + m.bottom() + 2 * margin()};
+}
+
 QSize fitInto(QSize want, QSize room) { return room.isEmpty() ? want : want.boundedTo(room); }
 
 } // namespace tolvera::kit

@@ -34,6 +34,16 @@ private:
     int preferred_;
 };
 
+// A field's prompt: on one line when the window has room for it, wrapped
+// at its spaces in a narrower one.
+class Prompt : public QLabel {
+    Q_OBJECT
+public:
+    Prompt(const QString& text, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
 // The size a window asks for, within `room` (empty: no bound).
 QSize fitInto(QSize want, QSize room);
 

@@ -205,7 +205,7 @@ void FormWindow::build() {
             if (c.kind == ControlKind::Check || c.kind == ControlKind::Option) {
                 grid->addWidget(w, row, col + 1);
             } else {
-                auto* prompt = new QLabel(qs(c.prompt), page);
+                auto* prompt = new Prompt(qs(c.prompt), page);
                 prompt->setBuddy(w);
                 grid->addWidget(prompt, row, col);
                 // The code entry of a lookup carries its "..." button and

@@ -77,10 +77,13 @@ void ReportRun::poll() {
 void ReportRun::stopWorker() {
     if (!worker_.joinable()) return;
     control_.cancel = true;
+    // The run is being stopped: its end is not shown (a poll meanwhile
+    // would join the worker first).
+    timer_->stop();
     // The worker may be waiting for a message box of the user-interface
     // thread; keep that thread answering until it stops.
     while (!done_) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 std::string periodFileName(const std::string& report, Date from, Date to) {

@@ -431,8 +431,8 @@ TEST_F(RapidEntryWindows, AnUnknownCodeHoldsTheCursorUntilItsListReturns) {
         sink.sink.clear();
         ASSERT_EQ(at(w), c.field);
         // Cancelled, the list leaves the cursor in the code; picked from, too.
+        w->entry(c.field)->selectAll();
         for (bool pick : {false, true}) {
-            w->entry(c.field)->selectAll();
             typeEnter(w, "99");
             auto* list = dynamic_cast<kit::BrowseWindow*>(w->activeChild());
             ASSERT_NE(list, nullptr);
@@ -449,6 +449,7 @@ TEST_F(RapidEntryWindows, AnUnknownCodeHoldsTheCursorUntilItsListReturns) {
             settle();
             ASSERT_TRUE(ended(list));
             EXPECT_EQ(at(w), c.field);
+            EXPECT_EQ(w->entry(c.field)->selectedText(), w->entry(c.field)->text()) << "what is typed next replaces it";
             EXPECT_TRUE(texts().empty()) << texts().front();
         }
         EXPECT_EQ(text(w, c.field), c.picked);

@@ -4,7 +4,9 @@
 // messages, and a long run that leaves the program usable and stops with no
 // file when the window is closed.
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -16,6 +18,9 @@
 #include "dictionary/selection.h"
 #include "ebooks/windows/TolveraExport.h"
 #include "ebooks/windows/procedures.h"
+#include "shell/windows/message_list.h"
+#include "shell/windows/report_preview.h"
+#include "support/page_lines.h"
 #include "masterdata/windows/BrowsePPODAC.h"
 #include "support/files.h"
 #include "support/system.h"
@@ -23,34 +28,33 @@
 namespace tolvera::test {
 namespace {
 
-// A sink whose first message from a worker thread waits until released, so
-// that the test sees the window while its writer is still running.
-class HoldingSink : public MessageSink {
+// Holds the writer at one invoice line until released, so that the test
+// sees the window while its writer is still running.
+class LineGate {
 public:
-    Button show(const Message& m) override {
-        std::unique_lock lk(mu);
-        shown.push_back(m.text);
-        if (std::this_thread::get_id() != main && !released) {
-            held = true;
-            cv.notify_all();
-            cv.wait(lk, [this] { return released; });
-        }
-        return m.defaultButton;
+    explicit LineGate(std::int32_t line) : line_(line) {}
+    void at(std::int32_t n) {
+        std::unique_lock lk(mu_);
+        if (n != line_ || released_) return;
+        held_ = true;
+        cv_.notify_all();
+        cv_.wait(lk, [this] { return released_; });
     }
     void release() {
-        std::lock_guard lk(mu);
-        released = true;
-        cv.notify_all();
+        std::lock_guard lk(mu_);
+        released_ = true;
+        cv_.notify_all();
     }
     bool isHeld() {
-        std::lock_guard lk(mu);
-        return held;
+        std::lock_guard lk(mu_);
+        return held_;
     }
-    std::mutex mu;
-    std::condition_variable cv;
-    std::thread::id main = std::this_thread::get_id();
-    bool held = false, released = false;
-    std::vector<std::string> shown;
+
+private:
+    std::int32_t line_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool held_ = false, released_ = false;
 };
 
 class ExportWindow : public BooksWindowTest {
@@ -118,14 +122,14 @@ protected:
         ASSERT_TRUE(k.update());
         k.close();
     }
-    // Starts the e-KIF of March 2012 and waits until the writer waits for
-    // `holding` to let its warning go.
-    TolveraExport* startUntilHeld(HoldingSink& holding) {
-        errors().setSink(&holding);
+    // Starts the e-KIF of March 2012 and waits until the writer is held at
+    // the gate's line.
+    TolveraExport* startUntilHeld(LineGate& gate) {
         auto* w = open();
+        w->onLine = [&gate](std::int32_t n) { gate.at(n); };
         choose(w, "1", "01.03.2012", "31.03.2012");
         w->okButton()->click();
-        for (int i = 0; i < 3000 && !holding.isHeld(); ++i) {
+        for (int i = 0; i < 3000 && !gate.isHeld(); ++i) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -140,6 +144,17 @@ protected:
         w->companyEntry()->setText(company);
         w->fromEntry()->setText(from);
         w->toEntry()->setText(to);
+    }
+    // The messages of the run, as the list that opens after it shows them;
+    // the list is closed then.
+    static QStringList runMessages() {
+        auto lists = windowsOf<kit::MessageList>();
+        EXPECT_EQ(lists.size(), 1u);
+        if (lists.empty()) return {};
+        const QStringList rows = lists[0]->text().split('\n');
+        lists[0]->finish(Response::Completed);
+        settle();
+        return rows;
     }
     // Runs until the window has ended (the writer done, its messages shown).
     void waitEnded(TolveraExport* w) {
@@ -282,15 +297,14 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     ASSERT_TRUE(ended(w));
     const auto file = folder / "200000000001_1203_2_01.csv";
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
-    // The check's findings follow the writer's messages.
-    ASSERT_EQ(titles().size(), 2u);
-    EXPECT_EQ(titles()[1], "Provjera e-knjige");
-    // The file written first, then its check.
-    EXPECT_EQ(sink.sink.texts().back().find("Napravljen je file:\n" + (folder / "200000000001_1203_2_01.csv").string() +
-                                            "\nProvjera file-a 200000000001_1203_2_01.csv"),
-              0u)
-        << sink.sink.texts().back();
+    // No box: the writer's message, the file written and its check in one list.
+    EXPECT_TRUE(sink.sink.shown.empty());
+    const QStringList rows = runMessages();
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ(rows[0].toStdString(), kEbookDone);
+    EXPECT_EQ(rows[1], "Napravljen je file:");
+    EXPECT_EQ(rows[2].toStdString(), (folder / "200000000001_1203_2_01.csv").string());
+    EXPECT_TRUE(rows[3].startsWith("Provjera file-a 200000000001_1203_2_01.csv")) << rows[3].toStdString();
     const std::string byWindow = readBytes(file);
     // The same selection through tolvera-cli, into a folder of its own.
     TempDir other;
@@ -351,11 +365,11 @@ TEST_F(ExportWindow, AllFilesOfALargePeriodAreListed) {
     const auto first = folder / "200000000001_1203_2_01.csv", second = folder / "200000000001_1203_2_02.csv";
     ASSERT_TRUE(std::filesystem::exists(second));
     EXPECT_LE(std::filesystem::file_size(first), 5u << 20);
-    EXPECT_EQ(sink.sink.texts().back().find("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
-                                            "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
-                                            "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja."),
-              0u)
-        << sink.sink.texts().back();
+    const QString rows = runMessages().join('\n');
+    EXPECT_TRUE(rows.contains(QString::fromStdString("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
+                                                     "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
+                                                     "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja.")))
+        << rows.toStdString();
 }
 
 TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
@@ -371,37 +385,34 @@ TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
     waitEnded(w);
     ASSERT_TRUE(ended(w));
     EXPECT_TRUE(std::filesystem::exists(folder / "200000000001_1203_1_00.csv")); // never in the number: 0
-    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
+    EXPECT_EQ(runMessages().front().toStdString(), kEbookDone);
 }
 
-TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndClosingStopsItWithNoFile) {
+TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndIzlazlStopsItWithNoFile) {
     addKifMonth(20000);
-    // The 5000th invoice names a buyer that is missing: the writer warns there.
-    ASSERT_NO_FATAL_FAILURE(buyerMissingAt(5000));
-    HoldingSink holding;
-    auto* w = startUntilHeld(holding);
-    ASSERT_TRUE(holding.isHeld());
+    LineGate gate(5000);
+    auto* w = startUntilHeld(gate);
+    ASSERT_TRUE(gate.isHeld());
     ASSERT_TRUE(w->running());
     // The window shows how far the writer is, a few times a second.
     for (int i = 0; i < 40; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // The writer is halfway: the counter shows it, and the menu opens a book meanwhile.
+    // The writer is a quarter through: the counter shows it, and the menu opens a book meanwhile.
     EXPECT_GT(w->lineCounter()->text().toInt(), 1000);
     frame->findChild<QAction*>("BrowseKIFPED")->trigger();
     settle();
     EXPECT_EQ(windowsOf<kit::BrowseWindow>().size(), 1u);
     EXPECT_FALSE(w->okButton()->isEnabled());
-    // Closing the window stops the run at its next line: no file, the work file empty.
-    QTimer::singleShot(50, [&] { holding.release(); });
-    w->frameWidget()->close();
+    // "Izlazl" stops the run at its next line: no file, the work file empty,
+    // and the list says so.
+    QTimer::singleShot(50, [&] { gate.release(); });
+    w->cancelButton()->click();
+    for (int i = 0; i < 2000 && !ended(w); ++i) QTest::qWait(5);
     settle();
-    errors().setSink(&sink.sink);
     EXPECT_TRUE(ended(w));
-    bool stopped = false;
-    for (const auto& t : holding.shown) stopped = stopped || t == "E-KIF nije kreiran. Posao je prekinut.";
-    EXPECT_TRUE(stopped);
+    EXPECT_EQ(runMessages(), QStringList({"E-KIF nije kreiran. Posao je prekinut."}));
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_NE(e.path().extension(), ".csv") << e.path();
     EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
@@ -409,19 +420,69 @@ TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndClosingStopsItWithNoFile) 
 
 TEST_F(ExportWindow, ClosingTheProgramDuringARunEndsItCleanlyWithNoSubmissionFile) {
     addKifMonth(3000);
-    ASSERT_NO_FATAL_FAILURE(buyerMissingAt(100));
-    HoldingSink holding;
-    auto* w = startUntilHeld(holding);
-    ASSERT_TRUE(holding.isHeld());
-    // "&Izlaz" of the frame while the writer waits for its message.
-    QTimer::singleShot(50, [&] { holding.release(); });
+    LineGate gate(100);
+    auto* w = startUntilHeld(gate);
+    ASSERT_TRUE(gate.isHeld());
+    // "&Izlaz" of the frame while the writer is held.
+    QTimer::singleShot(50, [&] { gate.release(); });
     frame->close();
     settle();
-    errors().setSink(&sink.sink);
     EXPECT_TRUE(ended(w));
+    EXPECT_TRUE(windowsOf<kit::MessageList>().empty());
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_NE(e.path().extension(), ".csv") << e.path();
     EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+}
+
+// 200 buyers without identification numbers: no box while the writer runs
+// and holds the work file; afterwards one list of its warnings in order,
+// then the file and its check, to scroll, copy and print.
+TEST_F(ExportWindow, TheRunsWarningsComeTogetherInOneListAfterTheRun) {
+    addKifMonth(200);
+    for (int red = 1; red <= 200; ++red) ASSERT_NO_FATAL_FAILURE(buyerMissingAt(red));
+    auto* w = open();
+    choose(w, "1", "01.03.2012", "31.03.2012");
+    w->okButton()->click();
+    waitEnded(w);
+    ASSERT_TRUE(ended(w));
+    EXPECT_TRUE(sink.sink.shown.empty()) << "no message box";
+    // The work file is free again: a run of the same book can start now.
+    EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
+    auto lists = windowsOf<kit::MessageList>();
+    ASSERT_EQ(lists.size(), 1u);
+    kit::MessageList* l = lists[0];
+    EXPECT_EQ(l->windowTitle(), "Poruke E-KIF-a");
+    const QStringList rows = l->text().split('\n');
+    ASSERT_GT(rows.size(), 202);
+    // The writer's warnings first, as it gave them (by invoice date: the
+    // invoices of the 1st of March, 28, 56, 84, ...).
+    QStringList want, got = rows.mid(0, 200);
+    for (int red = 1; red <= 200; ++red) want << QString("Kupac nije pronađen: %1 Redni broj KIF-a").arg(red);
+    EXPECT_EQ(got.mid(0, 3), QStringList({want[27], want[55], want[83]}));
+    want.sort();
+    got.sort();
+    EXPECT_TRUE(got == want) << "each warning once";
+    const qsizetype files = rows.indexOf("Napravljen je file:");
+    ASSERT_GT(files, 0);
+    EXPECT_TRUE(rows[files + 2].startsWith("Provjera file-a")) << "the check's findings after the run's messages";
+    // Scrolled by the keys; copied whole and by the rows chosen.
+    EXPECT_EQ(l->focusWidget(), l->list());
+    key(l, Qt::Key_End);
+    EXPECT_EQ(l->list()->currentRow(), l->list()->count() - 1);
+    l->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), l->text());
+    key(l, Qt::Key_Home);
+    key(l, Qt::Key_Down, Qt::ShiftModifier);
+    key(l, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), rows[0] + "\n" + rows[1]);
+    // Printed through the preview.
+    l->printButton()->click();
+    settle();
+    auto previews = windowsOf<kit::ReportPreview>();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_GE(previews[0]->pageCount(), 2);
+    EXPECT_TRUE(hasText(previews[0]->page(0), rows[0].toStdString()));
+    EXPECT_TRUE(hasText(previews[0]->page(0), "Poruke E-KIF-a"));
 }
 
 // The window coming back to the front (Ctrl+F6 from another window of the

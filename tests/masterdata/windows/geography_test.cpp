@@ -156,9 +156,15 @@ TEST_F(Geography, SelectButtonOnlyWhenSelectingAndPickingReturnsTheRecord) {
     EXPECT_FALSE(fromMenu->selectButton()->isVisible());
 
     Response got = Response::None;
-    auto* sel = openOnNewStation<BrowseDRZAVE>(Request::Select, &got);
+    // The test keeps the list's station: the picked record is read from its
+    // buffer after the list has closed.
+    kit::ThreadPtr kept = kit::newThread();
+    auto* sel = new BrowseDRZAVE(kept);
+    kept->station->request = Request::Select;
+    sel->open([&got](Response r) { got = r; });
+    settle();
     EXPECT_TRUE(sel->selectButton()->isVisible());
-    Station& st = sel->st();
+    Station& st = *kept->station;
     sel->list()->setCurrentRowIndex(1);
     sel->selectButton()->click();
     settle();
