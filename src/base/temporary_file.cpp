@@ -1,7 +1,10 @@
 #include "base/temporary_file.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +22,40 @@ std::string nameText(const fs::path& p) {
 }
 
 fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// The temporary files alive now. A program that ends at once (exit after a
+// fatal file error) removes them as its static objects go.
+class Alive {
+public:
+    // Never destroyed: a writer on another thread may still drop its file
+    // while the program ends.
+    static Alive& instance() {
+        static Alive* a = [] {
+            auto* made = new Alive;
+            std::atexit([] { instance().removeAll(); });
+            return made;
+        }();
+        return *a;
+    }
+    void add(const fs::path& p) {
+        std::lock_guard lk(mu_);
+        paths_.insert(p);
+    }
+    void drop(const fs::path& p) {
+        std::lock_guard lk(mu_);
+        paths_.erase(p);
+    }
+    void removeAll() {
+        std::lock_guard lk(mu_);
+        std::error_code ignored;
+        for (const fs::path& p : paths_) fs::remove(p, ignored);
+        paths_.clear();
+    }
+
+private:
+    std::mutex mu_;
+    std::set<fs::path> paths_;
+};
 
 } // namespace
 
@@ -56,6 +93,7 @@ TemporaryFile::TemporaryFile(const fs::path& target) : target_(target) {
     }
     if (!file_) return;
     own_ = true;
+    Alive::instance().add(path_);
     // The hold is a handle of its own: it lasts past the close of the
     // written stream, until the file has its name.
     held_ = platform::openFile(path_, platform::Open::Read, ec_);
@@ -74,6 +112,7 @@ void TemporaryFile::drop() {
     own_ = false;
     std::error_code ignored;
     fs::remove(path_, ignored);
+    Alive::instance().drop(path_);
 }
 
 bool TemporaryFile::commit() {
@@ -94,6 +133,7 @@ bool TemporaryFile::commit() {
     if (!platform::replaceFile(path_, target_, ec)) return fail(Step::Replace, ec);
     committed_ = true;
     own_ = false;
+    Alive::instance().drop(path_);
     held_.reset();
     return true;
 }

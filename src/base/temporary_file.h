@@ -6,7 +6,8 @@
 // The name is ".NAME.<number>.part" for a target NAME. It is created as a
 // new file (never through a link, never over a file already there), and the
 // writer holds it for as long as it lives, so a later run can tell the ones
-// a killed writer left (nobody holds them) and clears them.
+// a killed writer left (nobody holds them) and clears them. A program that
+// calls exit() while one is open removes it on the way out.
 #include <cstdio>
 #include <filesystem>
 #include <string>

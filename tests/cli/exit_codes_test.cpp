@@ -112,6 +112,7 @@ TEST_F(CliExitCodes, ADamagedDataFileFailsEveryCommandWithExitCode1) {
         EXPECT_EQ(r.err.find("Press OK"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("OK"), std::string::npos) << r.err;
         if (!args.starts_with("export")) EXPECT_EQ(r.out, "");
+        expectNothingWritten(); // not even a temporary file
     }
 }
 
