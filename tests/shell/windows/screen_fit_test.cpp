@@ -26,6 +26,7 @@
 #include "masterdata/windows/procedures.h"
 #include "processing/windows/procedures.h"
 #include "shell/windows/browse.h"
+#include "shell/windows/message_list.h"
 #include "shell/windows/mnemonics.h"
 #include "shell/windows/window_fixture.h"
 #include "vat/windows/procedures.h"
@@ -240,10 +241,18 @@ TEST_P(ScreenFit, EveryWindowFitsTheFrameAndEveryButtonHasItsLetter) {
     GTEST_SKIP() << "under Wine the first rapid entry window opens wider than the frame; not yet understood";
 #endif
     walkMenu();
+    // The list of an e-book run's messages, long ones among them.
+    std::vector<std::string> messages(300, "Upozorenje u redu 2 (Redni broj KIF-a 1), polje 10 \"\": identifikacioni broj "
+                                           "kupca nije naveden: tačno samo za partnera koji ga nema");
+    auto* list = new kit::MessageList(kit::newThread(), "Poruke E-KIF-a", messages);
+    list->open();
+    walk(list, "MessageList", 0);
+    for (kit::KitWindow* n : kit::KitWindow::openWindows()) n->finish(Response::Cancelled);
+    quiet();
     // The walk reached the windows of every subsystem and their printouts.
     for (const char* w : {"BrowseDRZAVE", "UpdatePKOMIT", "UpdatePPODAC", "BrowseKIFPED", "UpdateKIFPED", "UpdateKUFPED",
                           "UnosKIFPED", "UnosKUFPED", "UpitKUFPED", "ObradaKUFPED", "ObradaKIFPED", "ReportPreview",
-                          "Pdvprijava", "BrowsePDVPRV", "UpdatePDVPRV", "TolveraExport", "Autor"})
+                          "Pdvprijava", "BrowsePDVPRV", "UpdatePDVPRV", "TolveraExport", "Autor", "MessageList"})
         EXPECT_TRUE(seen_.count(w)) << w;
 }
 
