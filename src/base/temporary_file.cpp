@@ -24,7 +24,7 @@ std::string nameText(const fs::path& p) {
 fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 // The temporary files alive now. A program that ends at once (exit after a
-// fatal file error) removes them as its static objects go.
+// fatal file error) removes them on its way out.
 class Alive {
 public:
     // Never destroyed: a writer on another thread may still drop its file

@@ -143,8 +143,8 @@ public:
             return;
         }
         content_ = true;
-        if (s.find('\r') != std::string_view::npos && loneCr_++ == 0) loneCrLine_ = lineNo_;
         split(s);
+        if (cr_ && loneCr_++ == 0) loneCrLine_ = lineNo_;
         encoding(s);
         const std::string_view kind = f_[0];
         const bool first = firstContent_ == 0;
@@ -202,6 +202,8 @@ private:
     const EbookFormat* book_ = nullptr;
     std::string period_, fileNumber_; // what every line must agree with: the header's, else the name's
     std::vector<std::string_view> f_; // the fields of the line at hand
+    bool high_ = false, cr_ = false;  // it has a byte from 0x80 up, a CR
+    Cents amounts_[32] = {};          // its amounts' values, by field, as byTable found them
     std::int64_t lineNo_ = 0, firstContent_ = 0, invoices_ = 0;
     bool content_ = false, unknownBookSaid_ = false;
     std::int64_t lfOnly_ = 0, lfOnlyLine_ = 0, loneCr_ = 0, loneCrLine_ = 0;
@@ -226,29 +228,47 @@ private:
     }
     void addField(Rule rule, int k, std::string expected = {}) { add(rule, k, f_[k - 1], std::move(expected)); }
 
+    // The fields at ';', and whether the line has a byte from 0x80 up or a CR.
     void split(std::string_view s) {
         f_.clear();
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i] == ';') {
-                f_.push_back(s.substr(from, i - from));
-                from = i + 1;
-            }
-        f_.push_back(s.substr(from));
+        const char* p = s.data();
+        const char* const end = p + s.size();
+        for (;;) {
+            const char* q = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
+            if (!q) break;
+            f_.emplace_back(p, static_cast<std::size_t>(q - p));
+            p = q + 1;
+        }
+        f_.emplace_back(p, static_cast<std::size_t>(end - p));
+        cr_ = s.find('\r') != std::string_view::npos;
     }
 
-    static bool ascii(std::string_view v) {
-        unsigned char any = 0;
-        for (char c : v) any |= static_cast<unsigned char>(c);
-        return any < 0x80;
+    // Whether the line has a byte from 0x80 up (high_), and whether it is
+    // all UTF-8 (';' is a character of its own, so each field is then).
+    bool scanText(std::string_view s) {
+        high_ = false;
+        for (std::size_t i = 0; i < s.size();) {
+            if (static_cast<unsigned char>(s[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            high_ = true;
+            if (enc_ == EbookEncoding::Windows1250) return false;
+            const std::size_t n = utf8Char(s, i);
+            if (n == 0) return false;
+            i += n;
+        }
+        return true;
     }
 
     // One finding per field whose bytes are not text of the file's character set.
     void encoding(std::string_view line) {
-        if (ascii(line)) return;
+        if (scanText(line) || !high_) return;
         for (std::size_t k = 0; k < f_.size(); ++k) {
             const std::string_view v = f_[k];
-            if (ascii(v)) continue;
+            unsigned char any = 0;
+            for (char c : v) any |= static_cast<unsigned char>(c);
+            if (!(any & 0x80)) continue;
             if (enc_ == EbookEncoding::Utf8) {
                 bool valid = true, cp1250 = true;
                 for (std::size_t i = 0; i < v.size();) {
@@ -281,18 +301,26 @@ private:
 
     // The characters of a field: code points in UTF-8, bytes in Windows-1250.
     std::size_t chars(std::string_view v) const {
-        if (enc_ == EbookEncoding::Windows1250) return v.size();
-        return static_cast<std::size_t>(
-            std::count_if(v.begin(), v.end(), [](char c) { return !continuation(static_cast<unsigned char>(c)); }));
+        if (enc_ == EbookEncoding::Windows1250 || !high_) return v.size();
+        std::size_t n = 0;
+        for (char c : v) n += !continuation(static_cast<unsigned char>(c));
+        return n;
     }
 
     // The fields of the line by the table; `from` is the first field checked.
+    // An amount of the form leaves its value in amounts_[k]; one that is not
+    // leaves `bad` there.
+    static constexpr Cents bad = static_cast<Cents>(1) << 120;
     void byTable(std::span<const FieldRule> rules, int from = 1) {
         for (int k = from; k <= static_cast<int>(rules.size()); ++k) {
-            const FieldRule& r = rules[k - 1];
-            // Only a field of a limited width is counted.
-            if (auto fault = fieldFault(r, f_[k - 1], r.width > 0 ? chars(f_[k - 1]) : 0))
-                addField(fault->rule, k, std::move(fault->expected));
+            Cents* amount = k < 32 ? &amounts_[k] : nullptr;
+            if (amount) *amount = bad;
+            // A field no longer in bytes than its width is no wider in characters.
+            const std::string_view v = f_[k - 1];
+            const int width = rules[k - 1].width;
+            const bool wide = width > 0 && v.size() > static_cast<std::size_t>(width);
+            if (auto fault = fieldFault(rules[k - 1], v, wide ? chars(v) : v.size(), amount))
+                addField(fault->rule, k, fault->width ? std::to_string(fault->width) : std::string());
         }
     }
 
@@ -353,22 +381,27 @@ private:
             sequence(false, 0);
             return;
         }
-        if (n > b.invoiceFields) {
-            add(Rule::ExtraFields, 0, std::to_string(n), std::to_string(b.invoiceFields));
-        } else {
-            byTable(invoiceRules(b), 2);
-            betweenFields();
-        }
         std::int64_t seq = 0;
         const bool valid = plainNumber(f_[2], seq);
         sequence(valid, seq);
-        // The amounts counted from the end: a ';' inside a text shifts only
-        // the fields before them.
+        if (n > b.invoiceFields) {
+            add(Rule::ExtraFields, 0, std::to_string(n), std::to_string(b.invoiceFields));
+            // The amounts counted from the end: a ';' inside a text shifts
+            // only the fields before them.
+            for (int a = 0; a < b.amounts; ++a) {
+                const std::string_view v = f_[static_cast<std::size_t>(n - b.amounts + a)];
+                Cents cents;
+                if (v.size() <= 25 && amountValue(v, cents)) sums_[a] += cents;
+                else sumUnknown_[a] = true;
+            }
+            return;
+        }
+        byTable(invoiceRules(b), 2);
+        betweenFields();
         for (int a = 0; a < b.amounts; ++a) {
-            const std::string_view v = f_[static_cast<std::size_t>(n - b.amounts + a)];
-            Cents cents;
-            if (v.size() <= 25 && amountValue(v, cents)) sums_[a] += cents;
-            else sumUnknown_[a] = true;
+            const Cents cents = amounts_[b.firstAmount + a];
+            if (cents == bad) sumUnknown_[a] = true;
+            else sums_[a] += cents;
         }
     }
 
@@ -412,9 +445,8 @@ private:
         if (b && fieldCount(b->closingFields)) {
             byTable(closingRules(*b), 2);
             for (int a = 0; a < b->amounts; ++a) {
-                Cents cents;
-                const std::string_view v = f_[static_cast<std::size_t>(1 + a)];
-                if (v.size() <= 25 && amountValue(v, cents) && !sumUnknown_[a] && cents != sums_[a])
+                const Cents cents = amounts_[2 + a];
+                if (cents != bad && !sumUnknown_[a] && cents != sums_[a])
                     addField(Rule::Total, 2 + a, centsText(sums_[a]));
             }
             std::int64_t count;
@@ -432,7 +464,10 @@ const EbookFormat& kufFormat() { return kKuf; }
 const EbookFormat* formatOf(char kind) { return kind == '2' ? &kKif : kind == '1' ? &kKuf : nullptr; }
 
 bool isDigits(std::string_view s, std::size_t n) {
-    return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (s.size() != n) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
 TextFault textFault(std::string_view cp1250) {

@@ -1,7 +1,6 @@
 #include "ebooks/ebook_check_fields.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace tolvera::ebooks::check {
 
@@ -116,16 +115,16 @@ bool plainNumber(std::string_view s, std::int64_t& v) {
 
 bool amountValue(std::string_view s, Cents& cents) {
     cents = 0;
-    if (s.empty()) return true;
+    if (s.empty() || s == "0.00") return true; // most amounts of a line
     const bool negative = s[0] == '-';
     if (negative) s.remove_prefix(1);
     if (s.size() < 4 || s[s.size() - 3] != '.') return false;
     const std::string_view whole = s.substr(0, s.size() - 3), decimals = s.substr(s.size() - 2);
     if (!plainDigits(whole) || !digit(decimals[0]) || !digit(decimals[1])) return false;
-    // Eighteen digits fit 64 bits: the 128-bit steps only for a longer one.
+    // Up to 18 digits in 64 bits, the rest (an amount of 25 characters) in 128.
     std::uint64_t low = 0;
     std::size_t i = 0;
-    for (; i < whole.size() && i < 18; ++i) low = low * 10 + static_cast<std::uint64_t>(whole[i] - '0');
+    for (; i < whole.size() && i < 18; ++i) low = low * 10 + static_cast<unsigned>(whole[i] - '0');
     cents = static_cast<Cents>(low);
     for (; i < whole.size(); ++i) cents = cents * 10 + (whole[i] - '0');
     cents = cents * 100 + twoDigits(decimals, 0);
@@ -147,12 +146,13 @@ std::string centsText(Cents c) {
     return s;
 }
 
-std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std::size_t chars) {
+std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std::size_t chars, Cents* amount) {
     if (v.empty()) {
+        if (amount && r.form == Form::Amount && r.emptyPasses) *amount = 0;
         if (r.emptyPasses || r.form == Form::Any) return std::nullopt;
-        return FieldFault{r.empty, {}};
+        return FieldFault{r.empty};
     }
-    if (r.width > 0 && chars > static_cast<std::size_t>(r.width)) return FieldFault{Rule::TooLong, std::to_string(r.width)};
+    if (r.width > 0 && chars > static_cast<std::size_t>(r.width)) return FieldFault{Rule::TooLong, r.width};
     bool ok = true;
     std::int64_t n;
     Cents c;
@@ -168,10 +168,13 @@ std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view v, std
     case Form::Time: ok = timeOfDay(v); break;
     case Form::Number: ok = plainNumber(v, n); break;
     case Form::InvoiceType: ok = invoiceType(v); break;
-    case Form::Amount: ok = amountValue(v, c); break;
+    case Form::Amount:
+        ok = amountValue(v, c);
+        if (ok && amount) *amount = c;
+        break;
     }
     if (ok) return std::nullopt;
-    return FieldFault{r.bad, {}};
+    return FieldFault{r.bad};
 }
 
 } // namespace tolvera::ebooks::check

@@ -41,14 +41,17 @@ std::span<const FieldRule> headerRules();
 std::span<const FieldRule> invoiceRules(const EbookFormat& book);
 std::span<const FieldRule> closingRules(const EbookFormat& book);
 
-// The finding a field gives by its rule alone, if any: the rule and what
-// it expected. `chars` is the field's width in characters (read only for a
-// rule of a limited width).
+using Cents = __int128;
+
+// The finding a field gives by its rule alone, if any: the rule and, for
+// a field too wide, its width. `chars` is the field's width in characters. An amount of the
+// form leaves its value in `amount` (an empty one 0).
 struct FieldFault {
     Rule rule;
-    std::string expected;
+    int width = 0; // the width a field too wide passed; 0 for another rule
 };
-std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view value, std::size_t chars);
+std::optional<FieldFault> fieldFault(const FieldRule& r, std::string_view value, std::size_t chars,
+                                     Cents* amount = nullptr);
 
 // The value forms the rules between fields need as well.
 bool isoDay(std::string_view s);
@@ -56,7 +59,6 @@ bool periodForm(std::string_view s);
 // A plain number, at most `width` digits.
 bool plainNumber(std::string_view s, std::int64_t& v);
 
-using Cents = __int128;
 // An amount of the form; its value in hundredths. Empty is 0.
 bool amountValue(std::string_view s, Cents& cents);
 std::string centsText(Cents c);

@@ -120,8 +120,9 @@ TEST_F(EbookSplit, APeriodGoesOnInTheNextFileNumbers) {
             EXPECT_EQ(r.files[k], folder / ("440012345678_1203_1_" + std::string(k < 9 ? "0" : "") +
                                             std::to_string(k + 1) + ".csv"));
             // As full as the limit lets it: the next file's first line would not have fitted.
-            if (k + 1 < r.files.size())
+            if (k + 1 < r.files.size()) {
                 EXPECT_GT(fs::file_size(r.files[k]) + linesOf(readBytes(r.files[k + 1]))[1].size() + 2, p.fileLimit - 200);
+            }
         }
         EXPECT_EQ(r.file, r.files.front());
         // One success message, and the check of every file after it.

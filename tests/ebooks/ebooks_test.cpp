@@ -514,6 +514,29 @@ TEST_F(EbookTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// The portal takes no ';' in a value: each, in any text of a line, is a ','
+// with a warning naming the record and the field.
+TEST_F(EbookTest, ASemicolonInAnyTextIsWrittenAsACommaWithItsWarning) {
+    company(5, "440012345678");
+    partner(103, "Ime; d.o.o.", "Ulica 1; Tuzla", "4200;0000001", "42000;0000001");
+    auto r = kif(5, 1, 1, "F;1", "02.03.2012", 103);
+    insert(st->KI, r);
+    select(5, "01.03.2012", "31.03.2012");
+    EbookResult w = FormiranjeEKIF(*st, params(1));
+    ASSERT_TRUE(w.written);
+    const std::string bytes = readBytes(w.file);
+    EXPECT_NE(bytes.find("\r\n2;1203;1;01;F,1;2012-03-02;Ime, d.o.o.;Ulica 1, Tuzla;4200,0000001;42000,0000001;"),
+              std::string::npos)
+        << bytes;
+    const auto texts = shown();
+    for (const char* field : {"broju dokumenta", "nazivu kupca", "sjedištu kupca", "PDV broju kupca",
+                              "identifikacionom broju kupca"}) {
+        const std::string told =
+            std::string("Znak ; u ") + field + " zapisan je kao zarez (portal ne prima ; u podatku): 1 Redni broj KIF-a";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), told), texts.end()) << told;
+    }
+}
+
 // The first and the last month YYMM can name are written.
 TEST_F(EbookTest, PeriodsOf2000And2099AreWritten) {
     company(5, "440012345678");
