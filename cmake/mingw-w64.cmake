@@ -10,7 +10,11 @@ set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
+# Qt for Windows, when the build has it (scripts/setup --windows builds it
+# into a cache of its own), is one more root to look for libraries in.
+set(TOLVERA_QT_WINDOWS "" CACHE PATH "Qt for Windows (MinGW-w64), installed")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TOLVERA_QT_WINDOWS)
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX} ${TOLVERA_QT_WINDOWS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -38,3 +38,15 @@ function(tolvera_split dir logic_out windows_out)
     set(${ARGV3} ${print} PARENT_SCOPE)
   endif()
 endfunction()
+
+# A program that runs without a display (the tests, tolvera-cli print) on
+# Qt's offscreen platform. A static Qt (the Windows build's) links only the
+# system's own platform into a program: the offscreen one is added.
+function(tolvera_offscreen_platform target)
+  if(TARGET Qt6::QOffscreenIntegrationPlugin)
+    get_target_property(qt_kind Qt6::Gui TYPE)
+    if(qt_kind STREQUAL "STATIC_LIBRARY")
+      qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    endif()
+  endif()
+endfunction()

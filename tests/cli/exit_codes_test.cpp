@@ -111,7 +111,9 @@ TEST_F(CliExitCodes, ADamagedDataFileFailsEveryCommandWithExitCode1) {
         EXPECT_NE(r.err.find("Invalid File: KUFPED has an invalid File structure."), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Press OK"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("OK"), std::string::npos) << r.err;
-        if (!args.starts_with("export")) EXPECT_EQ(r.out, "");
+        if (!args.starts_with("export")) {
+            EXPECT_EQ(r.out, "");
+        }
         expectNothingWritten(); // not even a temporary file
     }
 }
@@ -161,9 +163,14 @@ TEST_F(CliExitCodes, EveryCommandsHelpListsItsCodes) {
         SCOPED_TRACE(name);
         EXPECT_NE(b.find("Exit code"), std::string::npos) << b;
         // The codes a command shares mean the same in each.
-        if (b.find("Exit code 0 when") != std::string::npos) EXPECT_NE(b.find("2 on bad arguments"), std::string::npos) << b;
-        if (name == "ekif" || name == "ekuf") EXPECT_NE(b.find("3 when it was written but"), std::string::npos) << b;
-        else EXPECT_EQ(b.find("; 3 when"), std::string::npos) << b;
+        if (b.find("Exit code 0 when") != std::string::npos) {
+            EXPECT_NE(b.find("2 on bad arguments"), std::string::npos) << b;
+        }
+        if (name == "ekif" || name == "ekuf") {
+            EXPECT_NE(b.find("3 when it was written but"), std::string::npos) << b;
+        } else {
+            EXPECT_EQ(b.find("; 3 when"), std::string::npos) << b;
+        }
     }
 }
 

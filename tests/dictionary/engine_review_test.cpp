@@ -98,6 +98,10 @@ TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
     EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text("SELECT count(*), sum(length(NAM)) FROM TESTA"), before);
     EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text("SELECT count(*) FROM TESTA WHERE NAM <> '' AND NAM NOT LIKE 'name %'"), "0\n");
 }
+#else
+TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
+    GTEST_SKIP() << "makes writes fail by a limit on the size of files (setrlimit), which Windows has not";
+}
 #endif
 
 // Another station creates the file's table while this one is looking at the

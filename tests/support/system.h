@@ -52,6 +52,18 @@ bool zoneIsSetPerProgram();
 // home folder is `home`: C:\Tolvera\ on Windows, home/Tolvera elsewhere.
 std::filesystem::path systemEbookFolder(const std::filesystem::path& home);
 
+// The programs of the Linux machine the tests run on that read back what
+// ours wrote (poppler's pdftotext): runs `tool` with `args` (files named
+// with hostPath), its standard output into `out`, and returns its exit
+// code; -1 when it is not there or did not end within a minute. Under Wine
+// the machine's programs start from Windows programs, but Wine does not
+// wait for them: the tool's end is awaited by a mark it leaves. A real
+// Windows has none of them (hostToolsAtHand).
+bool hostToolsAtHand();
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out);
+// `p` as those programs name it (under Wine: its Unix path).
+std::string hostPath(const std::filesystem::path& p);
+
 // This test program started again to run one test (`filter` for
 // --gtest_filter) as the other side of a scenario, with `env` added to its
 // environment and its output into `log`. The two talk one character at a

@@ -50,6 +50,33 @@ bool zoneIsSetPerProgram() { return true; }
 
 std::filesystem::path systemEbookFolder(const std::filesystem::path& home) { return home / "Tolvera"; }
 
+namespace {
+
+std::filesystem::path hostTool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(at, end - at)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+bool hostToolsAtHand() { return true; }
+
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out) {
+    const std::filesystem::path program = hostTool(tool);
+    if (program.empty()) return -1;
+    return runProgram(program, args, out.parent_path(), out, "/dev/null", 60);
+}
+
+std::string hostPath(const std::filesystem::path& p) { return p.string(); }
+
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
                int limitSeconds, long long fileBytes) {

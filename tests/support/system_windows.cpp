@@ -118,6 +118,66 @@ bool zoneIsSetPerProgram() { return false; }
 
 std::filesystem::path systemEbookFolder(const std::filesystem::path&) { return L"C:\\Tolvera\\"; }
 
+namespace {
+
+// Wine's own call that names a Windows path as its Unix path; none on a
+// real Windows.
+using UnixName = char*(__cdecl*)(const wchar_t*);
+UnixName wineUnixName() {
+    HMODULE k = ::GetModuleHandleW(L"kernel32.dll");
+    return k ? reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(k, "wine_get_unix_file_name")))
+             : nullptr;
+}
+
+} // namespace
+
+bool hostToolsAtHand() {
+    std::error_code ec;
+    return wineUnixName() && std::filesystem::is_regular_file(L"Z:\\bin\\sh", ec);
+}
+
+int runHostTool(const std::string& tool, const std::vector<std::string>& args, const std::filesystem::path& out) {
+    if (!hostToolsAtHand()) return -1;
+    const std::filesystem::path done = out.parent_path() / (out.filename().wstring() + L".done");
+    std::error_code ec;
+    std::filesystem::remove(done, ec);
+    // The shell runs the tool and leaves its exit code in `done`, whole.
+    std::vector<std::string> line{"-c",
+                                  "out=$1 done=$2; shift 2; \"$@\" >\"$out\" 2>/dev/null; echo $? >\"$done.part\"; "
+                                  "mv \"$done.part\" \"$done\"",
+                                  "sh", hostPath(out), hostPath(done), "/usr/bin/" + tool};
+    line.insert(line.end(), args.begin(), args.end());
+    if (runProgram(L"Z:\\bin\\sh", line, out.parent_path(), out.parent_path() / "host-tool.log",
+                   out.parent_path() / "host-tool.err", 60) < 0)
+        return -1;
+    for (int waited = 0; waited < 60000; waited += 20) {
+        if (std::filesystem::exists(done, ec)) {
+            const std::string code = [&] {
+                std::FILE* f = _wfopen(done.c_str(), L"rb");
+                char buf[16] = {};
+                if (f) {
+                    std::fread(buf, 1, sizeof buf - 1, f);
+                    std::fclose(f);
+                }
+                return std::string(buf);
+            }();
+            std::filesystem::remove(done, ec);
+            return std::atoi(code.c_str());
+        }
+        ::Sleep(20);
+    }
+    return -1;
+}
+
+std::string hostPath(const std::filesystem::path& p) {
+    UnixName unixName = wineUnixName();
+    char* name = unixName ? unixName(std::filesystem::absolute(p).c_str()) : nullptr;
+    if (!name) return p.string();
+    std::string r = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return r;
+}
+
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir, const std::filesystem::path& out, const std::filesystem::path& err,
                int limitSeconds, long long) {

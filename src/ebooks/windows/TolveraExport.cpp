@@ -259,7 +259,7 @@ void TolveraExport::dalje() {
         } catch (const std::exception& e) {
             errors().notify(std::string(kuf ? "E-KUF" : "E-KIF") + " nije kreiran. " + e.what());
         }
-        for (const Message& m : kept.take()) runMessages_.push_back(m.text);
+        runMessages_ = kept.take();
         done_ = true;
     });
     timer_->start();
@@ -283,22 +283,31 @@ void TolveraExport::runEnded() {
     if (worker_.joinable()) worker_.join();
     W1_BRSSL = result_.W1_BRSSL;
     counter_->setText(QString::number(W1_BRSSL));
-    // The writer's messages in order, then the files written and their
-    // check: one list, now that the run is over and the work file free.
-    std::vector<std::string> shown = std::move(runMessages_);
+    std::vector<Message> said = std::move(runMessages_);
+    std::string checked;
     if (check_.ran) {
-        std::string text = result_.files.size() == 1 ? "Napravljen je file:" : "Napravljeni su file-ovi:";
-        for (const auto& f : result_.files) text += "\n" + ebooks::pathText(f);
-        shown.push_back(text);
-        shown.insert(shown.end(), check_.messages.begin(), check_.messages.end());
+        checked = result_.files.size() == 1 ? "Napravljen je file:" : "Napravljeni su file-ovi:";
+        for (const auto& f : result_.files) checked += "\n" + ebooks::pathText(f);
+        for (const std::string& m : check_.messages) checked += "\n" + m;
     }
     finish(Response::Completed);
-    showMessages(std::move(shown));
+    showMessages(std::move(said), checked);
 }
 
-void TolveraExport::showMessages(std::vector<std::string> messages) {
-    if (messages.empty() || isEnding()) return;
-    auto* list = new MessageList(newThread(), W1_VRFK == 1 ? "Poruke E-KUF-a" : "Poruke E-KIF-a", messages);
+void TolveraExport::showMessages(std::vector<Message> said, const std::string& checked) {
+    // A run without warnings: its one message and the check, a box each,
+    // as they always were.
+    if (said.size() <= 1 || isEnding()) {
+        for (const Message& m : said) errors().notify(m.text, m.title);
+        if (!checked.empty()) errors().notify(checked, "Provjera e-knjige");
+        return;
+    }
+    // The writer's messages in order, then the files written and their
+    // check: one list, now that the run is over and the work file free.
+    std::vector<std::string> rows;
+    for (const Message& m : said) rows.push_back(m.text);
+    if (!checked.empty()) rows.push_back(checked);
+    auto* list = new MessageList(newThread(), W1_VRFK == 1 ? "Poruke E-KUF-a" : "Poruke E-KIF-a", rows);
     list->open();
 }
 
@@ -322,10 +331,10 @@ void TolveraExport::izlazl() {
             if (!done_) return;
             wait->stop();
             if (worker_.joinable()) worker_.join();
-            std::vector<std::string> shown = std::move(runMessages_);
+            std::vector<Message> said = std::move(runMessages_);
             finish(Response::Cancelled);
             // That nothing was written, with what the writer said before.
-            showMessages(std::move(shown));
+            showMessages(std::move(said), {});
         });
         wait->start(20);
         return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "dictionary/message.h"
 #include "ebooks/ebook_written_check.h"
 #include "ebooks/ebooks.h"
 #include "shell/windows/code_lookup.h"
@@ -75,8 +76,9 @@ private:
     bool takeAll();
     void poll();
     void runEnded();
-    // The run's messages in one list, once the run is over.
-    void showMessages(std::vector<std::string> messages);
+    // The run's messages once it is over: with warnings among them, in one
+    // list; else a box each. `checked`: the files written and their check.
+    void showMessages(std::vector<Message> said, const std::string& checked);
     void stopRun();
 
     std::unique_ptr<kit::ValueEntry> company_, from_, to_, fileNumber_;
@@ -93,7 +95,7 @@ private:
     std::string runTime_;
     EbookResult result_;
     ebooks::WrittenCheck check_;
-    std::vector<std::string> runMessages_; // the writer's notices, in order, shown after the run
+    std::vector<Message> runMessages_; // the writer's notices, in order, shown after the run
 };
 
 } // namespace tolvera

@@ -167,11 +167,18 @@ void Main::open() {
 
 void Main::printerSetup() {
     if (!printer_) printer_ = std::make_unique<QPrinter>();
+#ifdef _WIN32
+    // Windows' own print dialog, which Qt shows only modally, over the frame.
+    QPrintDialog dlg(printer_.get(), this);
+    dlg.setWindowTitle("Setovanje printera");
+    dlg.exec();
+#else
     // Window-modal, so the other windows keep running while it is open.
     auto* dlg = new QPrintDialog(printer_.get(), this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle("Setovanje printera");
     dlg->open();
+#endif
 }
 
 void Main::endSession() {

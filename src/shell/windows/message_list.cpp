@@ -106,7 +106,9 @@ MessageList::MessageList(ThreadPtr thread, const std::string& title, const std::
 
 void MessageList::afterOpen() {
     list_->setCurrentRow(0);
-    list_->setFocus();
+    // Enter closes it, as OK closes a message box; Tab goes to the list.
+    close_->setDefault(true);
+    close_->setFocus();
 }
 
 QString MessageList::text() const {

@@ -6,7 +6,11 @@
 
 #include "shell/windows/Main.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <atomic>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -29,7 +33,30 @@ constexpr bool kSessionRequestEnds = true;
 constexpr bool kSessionRequestEnds = false;
 #endif
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The console's events (Ctrl+C, Ctrl+Break, its window closed, the user
+// logging off, the computer shutting down) come in a thread of their own;
+// the handler only hands them to the event loop.
+std::atomic<SessionEnd*> listening{nullptr};
+std::atomic<bool> handedOver{false};
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    // A second event finds the default handler, which ends the program.
+    if (!listening.load() || handedOver.exchange(true)) return FALSE;
+    // Handed to the application, which outlives the frame and its listener.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (SessionEnd* to = listening.load()) QMetaObject::invokeMethod(to, "signalled");
+        },
+        Qt::QueuedConnection);
+    // After the last three Windows ends the process as soon as the handler
+    // returns: it waits for the program to end by itself instead (Windows
+    // gives it a few seconds).
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) ::Sleep(INFINITE);
+    return TRUE;
+}
+#else
 // The signal handler only writes a byte to this socket (the self-pipe);
 // the event loop reads it and does the rest.
 int pipeFds[2] = {-1, -1};
@@ -63,7 +90,11 @@ void closePipe() {
 } // namespace
 
 SessionEnd::SessionEnd(Main& frame) : frame_(frame) {
-#ifndef _WIN32
+#ifdef _WIN32
+    handedOver = false;
+    listening = this;
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
     if (openPipe()) {
         notifier_ = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { signalled(); });
@@ -85,7 +116,13 @@ SessionEnd::SessionEnd(Main& frame) : frame_(frame) {
 }
 
 SessionEnd::~SessionEnd() {
-#ifndef _WIN32
+#ifdef _WIN32
+    listening = nullptr;
+    // A handler that waits for the end holds the system's lock on the
+    // handlers: taking it off now would wait for ever. It stays, and
+    // answers no more.
+    if (!handedOver) ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+#else
     if (notifier_) {
         for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
         delete notifier_;

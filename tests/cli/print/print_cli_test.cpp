@@ -68,6 +68,7 @@ protected:
 const std::string kMarch = " --company 1 --from 01.03.2010 --to 31.03.2010";
 
 TEST_F(PrintCli, KifBook) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     const std::string text = print("kif" + kMarch + " --page 12 --ordinal 301", 1);
     EXPECT_EQ(missingInOrder(text, {"Šumarija Žepče d.o.o.", "Knjiga izlaznih faktura", "Datum obrade:",
                                     "Žepče", "Strana broj: 12", "Poreski broj: 218000000001",
@@ -84,6 +85,7 @@ TEST_F(PrintCli, KifBook) {
 }
 
 TEST_F(PrintCli, KufBooks) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     struct Case {
         const char* kind;
         std::vector<std::string> inOrder;
@@ -109,6 +111,7 @@ TEST_F(PrintCli, KufBooks) {
 }
 
 TEST_F(PrintCli, EmptySelectionPrintsOnePageWithZeroTotals) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     const std::string text = print("kif --company 1 --from 01.01.2011 --to 31.01.2011", 1);
     EXPECT_EQ(missingInOrder(text, {"Knjiga izlaznih faktura", "Strana broj: 1", "Ukupno:", "0.00"}), "") << text;
 }
@@ -138,6 +141,7 @@ std::map<std::string, std::string> csvRecord(const std::string& csv) {
 }
 
 TEST_F(PrintCli, PrintedReturnShowsWhatPdvComputesWithBox71Negative) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     import("KONROB", "KON_PRE;KON_ODG\r\n1;Amra Hodžić\r\n");
     import("REGURED", "REG_BRJ;REG_MST\r\n11000;Sarajevo\r\n");
     const std::string args = " --company 1 --office 11000 --from 01.03.2010 --to 31.03.2010";
@@ -180,7 +184,7 @@ TEST_F(PrintCli, RefusesWhatItCannotDo) {
     struct Row {
         const char* args;
         int code;
-        const char* err;
+        std::string err;
     } rows[] = {
         {"print", 2, "which report?"},
         {"print kfi --company 1 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 2, "unknown report \"kfi\""},
@@ -197,7 +201,8 @@ TEST_F(PrintCli, RefusesWhatItCannotDo) {
         {"print kif --company 2 --from 01.03.2010 --to 31.03.2010 --pdf x.pdf", 1, "Preduzeće nije pronađeno: 2"},
         {"print pdv --company 1 --office 1 --from 31.03.2010 --to 01.03.2010 --pdf x.pdf", 2, "ends (01.03.2010) before"},
         {"print kif --company 1 --from 01.03.2010 --to 31.03.2010 --pdf /nonexistent/dir/x.pdf", 1,
-         "tolvera-cli print: PDF se ne može upisati u /nonexistent/dir."},
+         // The folder as the system names it (under Wine: Z:\nonexistent\dir).
+         "tolvera-cli print: PDF se ne može upisati u " + fs::absolute("/nonexistent/dir").string() + "."},
     };
     for (const Row& r : rows) {
         CliRun c = runCli(work.path(), r.args);
@@ -289,10 +294,12 @@ TEST_F(PrintCli, NeverReplacesADataFileOrAnythingButAPdf) {
     EXPECT_NE(book.out.find("JCI-3"), std::string::npos);
 }
 
-#ifdef __linux__
 // On Linux tolvera-cli hands print to tolvera-cli-print beside it; a copy
 // of tolvera-cli alone says that it cannot, and writes nothing.
 TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
+#ifndef __linux__
+    GTEST_SKIP() << "only on Linux is printing a program of its own; elsewhere tolvera-cli prints itself";
+#else
     TempDir alone;
     fs::copy_file(TOLVERA_CLI, alone / "tolvera-cli");
     const fs::path pdf = io / "alone.pdf";
@@ -304,8 +311,8 @@ TEST_F(PrintCli, WithoutThePrinterBesideItSaysSo) {
               std::string::npos)
         << readBytes(io / "alone.err");
     EXPECT_FALSE(fs::exists(pdf));
-}
 #endif
+}
 
 } // namespace
 } // namespace tolvera::test

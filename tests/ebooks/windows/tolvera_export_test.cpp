@@ -145,17 +145,6 @@ protected:
         w->fromEntry()->setText(from);
         w->toEntry()->setText(to);
     }
-    // The messages of the run, as the list that opens after it shows them;
-    // the list is closed then.
-    static QStringList runMessages() {
-        auto lists = windowsOf<kit::MessageList>();
-        EXPECT_EQ(lists.size(), 1u);
-        if (lists.empty()) return {};
-        const QStringList rows = lists[0]->text().split('\n');
-        lists[0]->finish(Response::Completed);
-        settle();
-        return rows;
-    }
     // Runs until the window has ended (the writer done, its messages shown).
     void waitEnded(TolveraExport* w) {
         for (int i = 0; i < 2000 && !ended(w); ++i) {
@@ -297,14 +286,17 @@ TEST_F(ExportWindow, DaljeWithoutAKindWritesTheEkifAsTolveraCliDoesAndCloses) {
     ASSERT_TRUE(ended(w));
     const auto file = folder / "200000000001_1203_2_01.csv";
     ASSERT_TRUE(std::filesystem::exists(file));
-    // No box: the writer's message, the file written and its check in one list.
-    EXPECT_TRUE(sink.sink.shown.empty());
-    const QStringList rows = runMessages();
-    ASSERT_GE(rows.size(), 4);
-    EXPECT_EQ(rows[0].toStdString(), kEbookDone);
-    EXPECT_EQ(rows[1], "Napravljen je file:");
-    EXPECT_EQ(rows[2].toStdString(), (folder / "200000000001_1203_2_01.csv").string());
-    EXPECT_TRUE(rows[3].startsWith("Provjera file-a 200000000001_1203_2_01.csv")) << rows[3].toStdString();
+    // A run without warnings: its message and the check, a box each, after the run.
+    EXPECT_TRUE(windowsOf<kit::MessageList>().empty());
+    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
+    // The check's findings follow the writer's messages.
+    ASSERT_EQ(titles().size(), 2u);
+    EXPECT_EQ(titles()[1], "Provjera e-knjige");
+    // The file written first, then its check.
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljen je file:\n" + (folder / "200000000001_1203_2_01.csv").string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv"),
+              0u)
+        << sink.sink.texts().back();
     const std::string byWindow = readBytes(file);
     // The same selection through tolvera-cli, into a folder of its own.
     TempDir other;
@@ -365,11 +357,11 @@ TEST_F(ExportWindow, AllFilesOfALargePeriodAreListed) {
     const auto first = folder / "200000000001_1203_2_01.csv", second = folder / "200000000001_1203_2_02.csv";
     ASSERT_TRUE(std::filesystem::exists(second));
     EXPECT_LE(std::filesystem::file_size(first), 5u << 20);
-    const QString rows = runMessages().join('\n');
-    EXPECT_TRUE(rows.contains(QString::fromStdString("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
-                                                     "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
-                                                     "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja.")))
-        << rows.toStdString();
+    EXPECT_EQ(sink.sink.texts().back().find("Napravljeni su file-ovi:\n" + first.string() + "\n" + second.string() +
+                                            "\nProvjera file-a 200000000001_1203_2_01.csv: bez grešaka i upozorenja."
+                                            "\nProvjera file-a 200000000001_1203_2_02.csv: bez grešaka i upozorenja."),
+              0u)
+        << sink.sink.texts().back();
 }
 
 TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
@@ -385,7 +377,7 @@ TEST_F(ExportWindow, KufWritesTheEkufNumberedZeroWhenTheNumberWasNeverEntered) {
     waitEnded(w);
     ASSERT_TRUE(ended(w));
     EXPECT_TRUE(std::filesystem::exists(folder / "200000000001_1203_1_00.csv")); // never in the number: 0
-    EXPECT_EQ(runMessages().front().toStdString(), kEbookDone);
+    EXPECT_EQ(sink.sink.texts().front(), kEbookDone);
 }
 
 TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndIzlazlStopsItWithNoFile) {
@@ -406,13 +398,13 @@ TEST_F(ExportWindow, ALongRunLeavesTheProgramUsableAndIzlazlStopsItWithNoFile) {
     EXPECT_EQ(windowsOf<kit::BrowseWindow>().size(), 1u);
     EXPECT_FALSE(w->okButton()->isEnabled());
     // "Izlazl" stops the run at its next line: no file, the work file empty,
-    // and the list says so.
+    // and a box says so.
     QTimer::singleShot(50, [&] { gate.release(); });
     w->cancelButton()->click();
     for (int i = 0; i < 2000 && !ended(w); ++i) QTest::qWait(5);
     settle();
     EXPECT_TRUE(ended(w));
-    EXPECT_EQ(runMessages(), QStringList({"E-KIF nije kreiran. Posao je prekinut."}));
+    EXPECT_EQ(sink.sink.texts(), std::vector<std::string>{"E-KIF nije kreiran. Posao je prekinut."});
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_NE(e.path().extension(), ".csv") << e.path();
     EXPECT_EQ(std::filesystem::file_size(folder / "Kifispor.txt"), 0u);
@@ -465,8 +457,11 @@ TEST_F(ExportWindow, TheRunsWarningsComeTogetherInOneListAfterTheRun) {
     const qsizetype files = rows.indexOf("Napravljen je file:");
     ASSERT_GT(files, 0);
     EXPECT_TRUE(rows[files + 2].startsWith("Provjera file-a")) << "the check's findings after the run's messages";
-    // Scrolled by the keys; copied whole and by the rows chosen.
-    EXPECT_EQ(l->focusWidget(), l->list());
+    // Enter closes it, as OK a box; the list is one Tab away, scrolled by
+    // the keys; copied whole and by the rows chosen.
+    EXPECT_EQ(l->focusWidget(), l->closeButton());
+    key(l, Qt::Key_Tab);
+    ASSERT_EQ(l->focusWidget(), l->list());
     key(l, Qt::Key_End);
     EXPECT_EQ(l->list()->currentRow(), l->list()->count() - 1);
     l->copyButton()->click();
@@ -483,6 +478,11 @@ TEST_F(ExportWindow, TheRunsWarningsComeTogetherInOneListAfterTheRun) {
     EXPECT_GE(previews[0]->pageCount(), 2);
     EXPECT_TRUE(hasText(previews[0]->page(0), rows[0].toStdString()));
     EXPECT_TRUE(hasText(previews[0]->page(0), "Poruke E-KIF-a"));
+    previews[0]->finish(Response::Cancelled);
+    settle();
+    l->closeButton()->setFocus();
+    key(l, Qt::Key_Return);
+    EXPECT_TRUE(ended(l));
 }
 
 // The window coming back to the front (Ctrl+F6 from another window of the

@@ -12,6 +12,7 @@
 #include "masterdata/windows/BrowseBANKE1.h"
 #include "shell/windows/form.h"
 #include "shell/windows/window_fixture.h"
+#include "support/system.h"
 
 namespace tolvera::test {
 namespace {
@@ -128,12 +129,8 @@ class About : public WindowTest {};
 
 TEST_F(About, ShowsTheInstallationsContactDataAndStartsTheBrowserWithTheAddressAlone) {
     // A stand-in browser that writes down its arguments, one a line.
-    const auto browser = dir / "browser.sh";
-    {
-        std::ofstream s(browser);
-        s << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << (dir / "args.txt").string() << "\"\n";
-    }
-    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    setEnv("TOLVERA_BROWSER_ARGS", (dir / "args.txt").string());
+    const std::filesystem::path browser = TOLVERA_BROWSER_PROBE;
     {
         std::ofstream ini(dir / "tolvera-about.ini");
         ini << "[Autor]\nIme=Ana Anić\nTelefon=+387 33 000 000\nEmail=ana@example.ba\n"
@@ -158,6 +155,7 @@ TEST_F(About, ShowsTheInstallationsContactDataAndStartsTheBrowserWithTheAddressA
     a->exitButton()->click();
     settle();
     EXPECT_TRUE(KitWindow::openWindows().empty());
+    unsetEnv("TOLVERA_BROWSER_ARGS");
 }
 
 TEST_F(About, WithoutSettingsTheWindowOpensAndTheButtonDoesNothing) {

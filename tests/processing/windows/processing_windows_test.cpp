@@ -254,7 +254,9 @@ TEST_F(ProcessingWindows, PrintStartsTheBooksPrintoutAndZatvoriCloses) {
     ASSERT_EQ(kit::declaredCaption(w->entryButton()), "Unos");
     EXPECT_EQ(w->zatvori()->toolTip(), "Close Window");
     w->printButton()->click();
-    settle();
+    // The run's window opens from the loop: on a slow machine (Wine) later
+    // than a few turns of it.
+    for (int i = 0; i < 1000 && windowsOf<ReportRun>().empty(); ++i) QTest::qWait(5);
     EXPECT_EQ(G1.W1_BRC.load(), 2);
     auto runs = windowsOf<ReportRun>();
     ASSERT_EQ(runs.size(), 1u);
@@ -285,8 +287,10 @@ TEST_F(ProcessingWindows, StampaByItsAltLetterAndBackFromThePreviewTheCursorIsOn
     const QKeySequence letter = QKeySequence::mnemonic(w->printButton()->text());
     ASSERT_FALSE(letter.isEmpty()) << w->printButton()->text().toStdString();
     QTest::keyClick(w->list(), static_cast<Qt::Key>(letter[0].key()), Qt::AltModifier);
-    settle();
-    ASSERT_EQ(windowsOf<ReportRun>().size(), 1u);
+    for (int i = 0; i < 1000 && windowsOf<ReportRun>().empty() && windowsOf<ReportPreview>().empty(); ++i)
+        QTest::qWait(5);
+    // The key started the printout: its run, or already the preview it leads to.
+    ASSERT_FALSE(windowsOf<ReportRun>().empty() && windowsOf<ReportPreview>().empty());
     for (int i = 0; i < 1000 && windowsOf<ReportPreview>().empty(); ++i) QTest::qWait(5);
     settle();
     auto previews = windowsOf<ReportPreview>();

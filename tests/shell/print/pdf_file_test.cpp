@@ -54,6 +54,7 @@ Page letters(const std::string& extra = "") {
 }
 
 TEST(PdfFile, EmbedsTheFontsAndKeepsEveryBosnianLetter) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     test::TempDir dir;
     const fs::path pdf = dir / "letters.pdf";
     ASSERT_EQ(writePdf(Given({letters(), letters(" 2")}), pdf, "Test"), "");
@@ -62,7 +63,7 @@ TEST(PdfFile, EmbedsTheFontsAndKeepsEveryBosnianLetter) {
                                           "Šćepan -99.999,99", "Čč Ćć Đđ Šš Žž 2"}),
               "")
         << text;
-    const std::string fonts = test::commandOutput("pdffonts '" + pdf.string() + "'");
+    const std::string fonts = test::toolOutput("pdffonts", {test::hostPath(pdf)});
     for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold", "DejaVuSansMono ", "DejaVuSansMono-Bold"})
         EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
     // Every font line says embedded ("yes" in the emb column).
@@ -75,7 +76,7 @@ TEST(PdfFile, EmbedsTheFontsAndKeepsEveryBosnianLetter) {
     }
     EXPECT_EQ(lines, 4u);
     EXPECT_EQ(embedded, lines);
-    const std::string info = test::commandOutput("pdfinfo '" + pdf.string() + "'");
+    const std::string info = test::toolOutput("pdfinfo", {test::hostPath(pdf)});
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
 }
 
@@ -88,6 +89,7 @@ bool inked(const QImage& img, int x0, int x1, int y0, int y1) {
 }
 
 TEST(PagePainter, ATextWiderThanItsBoxIsDrawnNarrowerNotCutNorSpilling) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     Page p;
     p.width = kA4Short;
     p.height = kA4Long;

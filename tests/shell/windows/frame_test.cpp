@@ -73,6 +73,9 @@ TEST_F(Frame, BanksOfTheCompanyAreOpenWhileTheFrameLives) {
 }
 
 TEST_F(Frame, PrinterSetupShowsTheDialogAndChangesNoFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' print dialog is the system's own and modal: no test can answer it from inside";
+#endif
     auto before = std::distance(std::filesystem::directory_iterator(dir.path()), {});
     frame->item("Setovanje printera")->trigger();
     settle();

@@ -135,6 +135,7 @@ TEST_F(Preview, PagesToPrint) {
 }
 
 TEST_F(Preview, PrintsTheChosenPagesWithTheCopyCountAndSavesAPdf) {
+    TOLVERA_NEEDS_PDF_TOOLS();
     ReportPreview* p = open(4);
     TempDir out;
     QPrinter printer(QPrinter::HighResolution);
