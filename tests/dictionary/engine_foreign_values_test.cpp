@@ -49,6 +49,7 @@ TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
     struct Case {
         const char* field;
         std::string value;
+        const char* reason = ""; // in the message, where it tells one misfit from another
     };
     const Case cases[] = {
         {"KU_RED", "2147483648"},        // LONG beyond 32 bits, in the key
@@ -64,8 +65,9 @@ TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
         {"KU_INP", "10000000000000"},    // DECIMAL(7) holds 13 digits
         {"KU_IZP", "-100000000000"},     // DECIMAL(6) holds 11
         {"KU_INP", "2.5"},
-        {"KU_BRJ", "'" + std::string(21, 'x') + "'"}, // STRING(20)
-        {"KU_BRJ", "'Čćžšđ" + std::string(16, 'x') + "'"}, // the same with Bosnian letters, two bytes each in SQLite
+        {"KU_BRJ", "'" + std::string(21, 'x') + "'", "is longer than its 20 characters"}, // STRING(20)
+        // the same with Bosnian letters, two bytes each in SQLite
+        {"KU_BRJ", "'Čćžšđ" + std::string(16, 'x') + "'", "is longer than its 20 characters"},
         {"KU_BRJ", "'日本'"},            // no such characters in Windows-1250
         {"KU_BRJ", "x'41'"},
         {"KU_BRJ", "'A' || char(0) || 'B'"},
@@ -86,6 +88,7 @@ TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
             EXPECT_NE(text.find("from the KUFPED file"), std::string::npos) << text;
             EXPECT_NE(text.find("record " + std::to_string(kForeign) + " (KU_PRE 1, KU_RED "), std::string::npos) << text;
             EXPECT_NE(text.find(std::string("KU:") + c.field + " "), std::string::npos) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         }
         // Asked for by its key, the record is not found: a read error, and
         // the buffer keeps what was asked for.
