@@ -39,7 +39,7 @@ bool sendConsoleEvent(HANDLE process, DWORD event) {
     for (const wchar_t* dll : {L"kernelbase.dll", L"kernel32.dll"})
         if (HMODULE m = ::GetModuleHandleW(dll); m && !routine) routine = ::GetProcAddress(m, "CtrlRoutine");
     if (!routine) return false;
-    HANDLE t = ::CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(routine),
+    HANDLE t = ::CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine)),
                                     reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0, nullptr);
     if (!t) return false;
     ::CloseHandle(t);
