@@ -56,16 +56,6 @@ bool utf8At(std::string_view s, std::size_t i) {
     return n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) <= 0x82;
 }
 
-// The Bosnian letters of Windows-1250: č ć đ š ž and their capitals.
-bool cp1250Letter(unsigned char c) {
-    switch (c) {
-    case 0xE8: case 0xE6: case 0xF0: case 0x9A: case 0x9E: case 0xC8: case 0xC6: case 0xD0: case 0x8A: case 0x8E:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string hexByte(unsigned char c) {
     static const char* const kHex = "0123456789abcdef";
     return std::string("\\x") + kHex[c >> 4] + kHex[c & 15];

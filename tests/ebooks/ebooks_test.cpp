@@ -194,8 +194,11 @@ TEST_F(EbookTest, SemicolonInEachPartnerFieldIsWrittenAsAComma) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), 1);
     }
     std::istringstream lines(bytes);
-    for (std::string l; std::getline(lines, l);)
-        if (l.starts_with("2;")) EXPECT_EQ(std::count(l.begin(), l.end(), ';'), 20) << l;
+    for (std::string l; std::getline(lines, l);) {
+        if (l.starts_with("2;")) {
+            EXPECT_EQ(std::count(l.begin(), l.end(), ';'), 20) << l;
+        }
+    }
 }
 
 // An invoice type outside 1..5 (as another program may have written it) is

@@ -173,7 +173,9 @@ TEST(PdfFile, ReplacesOnlyAPdf) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find(target.string()), std::string::npos) << err;
         EXPECT_EQ(fs::exists(target), c.before != nullptr);
-        if (c.before) EXPECT_EQ(test::readBytes(target), c.before);
+        if (c.before) {
+            EXPECT_EQ(test::readBytes(target), c.before);
+        }
     }
     // A link is not followed, nor replaced.
     test::writeBytes(dir / "victim.txt", "victim");
