@@ -25,16 +25,15 @@ int computeReturn(const std::string& name, const std::string& usage, Options& op
     G1.W1_PRE = *company;
     G1.W1_DATOD = *from;
     G1.W1_DATDO = *to;
-    VatReturnResult r = runVatReturn(st, VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office)));
-    if (r.outcome == VatOutcome::Refused) {
-        std::cerr << r.message << "\n";
+    // A process of its own starts with no return in memory: the computed one
+    // is what it would add, so it is printed without the detour through the
+    // in-memory PDVPRV.
+    VatComputation c = computeVatReturn(st, VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office)));
+    if (!c.ok()) {
+        std::cerr << (c.refusal.empty() ? "tolvera-cli " + name + ": the return was not computed" : c.refusal) << "\n";
         return 1;
     }
-    if (r.outcome != VatOutcome::Added) { // a process of its own starts with no return
-        std::cerr << "tolvera-cli " << name << ": the return was not added\n";
-        return 1;
-    }
-    out = r.computed;
+    out = c.record;
     return 0;
 }
 
