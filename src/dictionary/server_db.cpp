@@ -106,6 +106,8 @@ std::unique_ptr<Connection> connect(const DataSource& src, std::string& err) {
     const char* keys[] = {"dbname", "fallback_application_name", "client_encoding", nullptr};
     const char* values[] = {src.server.c_str(), "tolvera", "UTF8", nullptr};
     auto c = std::make_unique<Connection>(PQconnectdbParams(keys, values, 1));
+    // The server's notices ("already exists, skipping") are no news to the user.
+    if (c->get()) PQsetNoticeProcessor(c->get(), [](void*, const char*) {}, nullptr);
     if (!c->get() || !c->ok()) {
         err = "server " + shownServer(src.server) + " nije dostupan: " +
               (c->get() ? trimmed(PQerrorMessage(c->get())) : std::string("out of memory"));
