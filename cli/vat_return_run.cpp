@@ -9,7 +9,8 @@
 
 namespace tolvera::cli {
 
-int computeReturn(const std::string& name, const std::string& usage, Options& opt, Station& st, PDVPRV& out) {
+int computeReturn(const std::string& name, const std::string& usage, Options& opt, Station& st, PDVPRV& out,
+                  ReturnKept kept) {
     auto bad = [&](const std::string& why) { return badArguments(name, usage, why); };
     auto company = opt.company();
     if (!company) return bad(opt.error());
@@ -25,15 +26,28 @@ int computeReturn(const std::string& name, const std::string& usage, Options& op
     G1.W1_PRE = *company;
     G1.W1_DATOD = *from;
     G1.W1_DATDO = *to;
-    // A process of its own starts with no return in memory: the computed one
-    // is what it would add, so it is printed without the detour through the
-    // in-memory PDVPRV.
-    VatComputation c = computeVatReturn(st, VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office)));
-    if (!c.ok()) {
-        std::cerr << (c.refusal.empty() ? "tolvera-cli " + name + ": the return was not computed" : c.refusal) << "\n";
+    const VatReturnRequest request = VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office));
+    if (kept == ReturnKept::Returned) {
+        // A process of its own starts with no return in PDVPRV: the one
+        // computed is the one it would add there.
+        VatComputation c = computeVatReturn(st, request);
+        if (!c.ok()) {
+            std::cerr << c.refusal << "\n";
+            return 1;
+        }
+        out = c.record;
+        return 0;
+    }
+    VatReturnResult r = runVatReturn(st, request);
+    if (r.outcome == VatOutcome::Refused) {
+        std::cerr << r.message << "\n";
         return 1;
     }
-    out = c.record;
+    if (r.outcome != VatOutcome::Added) { // a process of its own starts with no return
+        std::cerr << "tolvera-cli " << name << ": the return was not added\n";
+        return 1;
+    }
+    out = r.computed;
     return 0;
 }
 
