@@ -83,21 +83,23 @@ TEST(TestServer, EachDataFolderGetsASchemaOfItsOwnThatTheRoleMayMake) {
     if (const char* v = std::getenv("TOLVERA_DATABASE")) database = v;
     unsetEnv("TOLVERA_DATABASE");
     TempDir one, two;
-    const DataSource a = dataSourceFor(one.path()), b = dataSourceFor(two.path());
+    const DataSource a = dataSourceFor(one.path());
     if (database) setEnv("TOLVERA_DATABASE", *database);
     ASSERT_TRUE(a.onServer());
     EXPECT_EQ(a.server, server);
-    EXPECT_FALSE(a.schema.empty());
-    EXPECT_NE(a.schema, b.schema);
-    EXPECT_EQ(dataSourceFor(one.path()).schema, a.schema) << "a folder's schema is the same each time";
+    EXPECT_TRUE(a.schemaPerFolder);
+    const std::string schema = folderSchema(one.path());
+    EXPECT_FALSE(schema.empty());
+    EXPECT_NE(folderSchema(two.path()), schema);
+    EXPECT_EQ(folderSchema(one.path()), schema) << "a folder's schema is the same each time";
 
     Connection c = connect(a.server);
     ASSERT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
-    valueOf(c.get(), "CREATE SCHEMA " + a.schema);
-    valueOf(c.get(), "CREATE TABLE " + a.schema + ".probe (k text COLLATE \"C\" PRIMARY KEY)");
-    valueOf(c.get(), "INSERT INTO " + a.schema + ".probe VALUES ('Čelić')");
-    EXPECT_EQ(valueOf(c.get(), "SELECT k FROM " + a.schema + ".probe"), "Čelić");
-    valueOf(c.get(), "DROP SCHEMA " + a.schema + " CASCADE");
+    valueOf(c.get(), "CREATE SCHEMA " + schema);
+    valueOf(c.get(), "CREATE TABLE " + schema + ".probe (k text COLLATE \"C\" PRIMARY KEY)");
+    valueOf(c.get(), "INSERT INTO " + schema + ".probe VALUES ('Čelić')");
+    EXPECT_EQ(valueOf(c.get(), "SELECT k FROM " + schema + ".probe"), "Čelić");
+    valueOf(c.get(), "DROP SCHEMA " + schema + " CASCADE");
 }
 
 TEST(TestServer, ItsConnectionStringIsTakenAndRefusedWithThePasswordWrittenIn) {
