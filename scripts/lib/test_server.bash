@@ -108,9 +108,9 @@ EOF
   # A free port: one nobody answers on, and another should the start find
   # it taken after all.
   # (test_server_ports: ports to try first, for the harness's own test.)
-  local port="" try
-  local -a first=(${test_server_ports:-})
-  for try in 1 2 3 4 5 6 7 8 9 10; do
+  local port="" first=()
+  read -r -a first <<<"${test_server_ports:-}"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
     if [ ${#first[@]} -gt 0 ]; then
       port="${first[0]}"
       first=("${first[@]:1}")
