@@ -72,7 +72,14 @@ test_server_start() {
   # data/ and run/ (socket, server log) are the server's.
   chmod 0711 "$test_server_dir"
   mkdir -m 0700 "$test_server_dir/data" "$test_server_dir/run"
-  if [ ${#test_server_as[@]} -gt 0 ]; then chown postgres: "$test_server_dir/data" "$test_server_dir/run"; fi
+  if [ ${#test_server_as[@]} -gt 0 ]; then
+    chown postgres: "$test_server_dir/data" "$test_server_dir/run"
+    if ! runuser -u postgres -- test -w "$test_server_dir/run"; then
+      echo "$prefix: the user postgres may not pass through $(dirname "$test_server_dir"): set TMPDIR to a folder it may (/tmp)" >&2
+      test_server_stop
+      return 1
+    fi
+  fi
 
   # A password of the run's own: 24 random bytes, as letters and digits.
   local password
@@ -101,9 +108,9 @@ EOF
   # A free port: one nobody answers on, and another should the start find
   # it taken after all.
   # (test_server_ports: ports to try first, for the harness's own test.)
-  local port="" try
-  local -a first=(${test_server_ports:-})
-  for try in 1 2 3 4 5 6 7 8 9 10; do
+  local port="" first=()
+  read -r -a first <<<"${test_server_ports:-}"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
     if [ ${#first[@]} -gt 0 ]; then
       port="${first[0]}"
       first=("${first[@]:1}")

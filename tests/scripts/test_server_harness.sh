@@ -38,10 +38,10 @@ esac
 if PGPASSFILE="$work/empty-pgpass" psql_ "$TOLVERA_TEST_SERVER" -c 'SELECT 1' >/dev/null 2>&1; then
   fail "the server let tolvera in without a password"
 fi
-if psql_ "host=127.0.0.1 port=${TOLVERA_TEST_SERVER##*port=} dbname=postgres user=postgres" -c 'SELECT 1' >/dev/null 2>&1; then
+port="$(echo "$TOLVERA_TEST_SERVER" | sed 's/.*port=\([0-9]*\).*/\1/')"
+if psql_ "host=127.0.0.1 port=$port dbname=postgres user=postgres" -c 'SELECT 1' >/dev/null 2>&1; then
   fail "the superuser came in over TCP"
 fi
-port="$(echo "$TOLVERA_TEST_SERVER" | sed 's/.*port=\([0-9]*\).*/\1/')"
 test_server_stop >/dev/null
 [ ! -e "$dir" ] || fail "its folder $dir is still there after the stop"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port still answers after the stop"; fi
