@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/platform/files.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -610,11 +611,17 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
     select(7, "01.03.2012", "31.03.2012");
     auto p = params(1);
     // After the first line the book's file is spoilt under the reader, so
-    // the next batch it reads fails (more records than one batch holds).
+    // the next batch it reads fails (more records than one batch holds). The
+    // server's snapshot sees no change made after it began: there a record
+    // further on holds a value its field can't, from before the run.
     const fs::path book = data.path() / "KUFPED.sqlite";
-    p.onLine = [&](std::int32_t n) {
-        if (n == 1) writeBytes(book, std::string(fs::file_size(book), '\0'));
-    };
+    if (onServer(data.path())) {
+        ASSERT_EQ(changeFromOutside(data.path(), "KUFPED", "\"KU_TPF\" = 300", "\"KU_RED\" = 1000"), "");
+    } else {
+        p.onLine = [&](std::int32_t n) {
+            if (n == 1) writeBytes(book, std::string(fs::file_size(book), '\0'));
+        };
+    }
 
     EbookResult r = FormiranjeEKUF(*st, p);
 
