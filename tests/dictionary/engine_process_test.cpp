@@ -82,10 +82,11 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         st.KU.close();
         RawDb raw(dir / "KUFPED.sqlite");
         if (server) {
-            // The server ended the killed client's transaction: nothing of it holds a record.
-            EXPECT_EQ(raw.text("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE c.relname = 'KUFPED' "
-                               "AND l.pid <> pg_backend_pid()"),
-                      "0\n");
+            // The server ends the killed client's transaction as soon as it
+            // sees the connection gone: nothing of it holds the table then.
+            const std::string held = "SELECT count(*) FROM pg_locks WHERE relation = to_regclass('\"KUFPED\"') AND pid <> pg_backend_pid()";
+            for (int i = 0; i < 50 && raw.number(held) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(raw.number(held), 0);
             EXPECT_EQ(raw.number("SELECT count(*) FROM \"KUFPED\""), c.expected);
         } else {
             EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");

@@ -20,6 +20,18 @@ namespace fs = std::filesystem;
 
 bool onServer(const fs::path& dataDir) { return dataSourceFor(dataDir).onServer(); }
 
+namespace {
+
+// The folder's source with its schema named, as the engine names it when
+// the folder's first file opens.
+DataSource sourceOf(const fs::path& dataDir) {
+    DataSource src = dataSourceFor(dataDir);
+    if (src.schemaPerFolder && src.schema.empty()) src.schema = folderSchema(dataDir);
+    return src;
+}
+
+} // namespace
+
 #if TOLVERA_HAS_SERVER
 namespace {
 
@@ -47,7 +59,7 @@ bool succeeded(PGresult* r) {
 #endif
 
 OutsideDb::OutsideDb(const fs::path& dataDir, const std::string& label, bool create) {
-    const DataSource src = dataSourceFor(dataDir);
+    const DataSource src = sourceOf(dataDir);
     if (!src.onServer()) {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         opened_ = sqlite3_open_v2((dataDir / (label + ".sqlite")).string().c_str(), &db_, flags, nullptr) == SQLITE_OK;
@@ -207,7 +219,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 std::string serverAs(const fs::path& dataDir, const std::string& role) {
-    const DataSource src = dataSourceFor(dataDir);
+    const DataSource src = sourceOf(dataDir);
     if (!src.onServer()) return {};
 #if TOLVERA_HAS_SERVER
     PQconninfoOption* opts = PQconninfoParse(src.server.c_str(), nullptr);
