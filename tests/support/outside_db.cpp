@@ -197,6 +197,13 @@ ReadOnlyFile::ReadOnlyFile(const fs::path& dataDir, const std::string& label) : 
         if (ec) error_ = ec.message();
         return;
     }
+    table_ = label;
+    if (db.text("SELECT rolsuper FROM pg_roles WHERE rolname = current_user") != "t\n") {
+        // The program's own role, the table's owner, gives up its right to change it.
+        error_ = db.exec("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON \"" + label + "\" FROM CURRENT_USER");
+        return;
+    }
+    // A superuser may change any table: the program connects as another role.
     role_ = db.schema() + "_reader";
     error_ = db.exec("CREATE ROLE \"" + role_ + "\" LOGIN; GRANT USAGE ON SCHEMA \"" + db.schema() + "\" TO \"" + role_ +
                      "\"; GRANT SELECT ON \"" + label + "\" TO \"" + role_ + "\"");
@@ -209,7 +216,11 @@ ReadOnlyFile::~ReadOnlyFile() {
         fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add, ec);
         return;
     }
-    if (role_.empty()) return;
+    if (table_.empty()) return;
+    if (role_.empty()) {
+        OutsideDb(dir_, table_).exec("GRANT INSERT, UPDATE, DELETE, TRUNCATE ON \"" + table_ + "\" TO CURRENT_USER");
+        return;
+    }
     unsetEnv("TOLVERA_DATABASE");
 #if TOLVERA_HAS_SERVER
     pg::dropKept(); // the role's connections, kept by the engine

@@ -65,10 +65,11 @@ std::vector<std::string> folderFiles(const std::filesystem::path& dataDir);
 std::string contentsOf(const std::filesystem::path& dataDir, const std::string& label);
 
 // The file `label` of the folder as the program may only read it, while
-// the object lives: the SQLite file without write permission, or on the
-// test server a role of the test's own that may only read the table, as
-// which the program then serves the folder (TOLVERA_DATABASE). Stations
-// made while it lives see it so.
+// the object lives: the SQLite file without write permission; on the test
+// server the table without the program's role's right to change it, or,
+// where that role is a superuser (whom no right binds), a role of the
+// test's own that may only read it, as which the program then serves the
+// folder (TOLVERA_DATABASE). Stations made while it lives see it so.
 class ReadOnlyFile {
 public:
     ReadOnlyFile(const std::filesystem::path& dataDir, const std::string& label);
@@ -80,7 +81,7 @@ public:
 
 private:
     std::filesystem::path dir_, file_;
-    std::string role_, error_;
+    std::string table_, role_, error_;
 };
 
 // The connection string for the folder's schema on the test server as
