@@ -113,9 +113,10 @@ std::unique_ptr<Connection> connect(const DataSource& src, std::string& err) {
               (c->get() ? trimmed(PQerrorMessage(c->get())) : std::string("out of memory"));
         return nullptr;
     }
-    // Reads never wait on the server; a write waits this long for a record
-    // another station holds (the lock recovery time).
-    std::string setup = "SET lock_timeout = '10s'";
+    // A write waits this long for a record another station holds, as a
+    // transaction waits to begin in the data folder; reads never wait for
+    // records (only behind another station's change of a table's structure).
+    std::string setup = "SET lock_timeout = '2s'";
     if (!src.schema.empty()) {
         // A schema of its own per data folder (the test suite's run): made
         // on first use, which two processes may race to do.
