@@ -44,9 +44,18 @@ public:
             if (!r->send('g')) return false;
         return true;
     }
-    // Each copy's exit code 0, or what it printed.
+    // Each copy's exit code 0, or what it printed; the count of its
+    // retries, as it printed it, shown.
     void expectAllSucceeded() {
-        for (std::size_t i = 0; i < racers_.size(); ++i) EXPECT_EQ(racers_[i]->wait(), 0) << "racer " << i << ":\n" << readBytes(logs_[i]);
+        for (std::size_t i = 0; i < racers_.size(); ++i) {
+            EXPECT_EQ(racers_[i]->wait(), 0) << "racer " << i << ":\n" << readBytes(logs_[i]);
+            const std::string log = readBytes(logs_[i]);
+            const std::size_t at = log.find("times");
+            if (at != std::string::npos) {
+                const std::size_t from = log.rfind('\n', at) + 1;
+                std::printf("racer %d: %s\n", static_cast<int>(i), log.substr(from, log.find('\n', at) - from).c_str());
+            }
+        }
     }
 
 private:
@@ -136,7 +145,7 @@ TEST(EngineRaceChild, Run) {
                 ASSERT_LT(refused, 100 * kAdds) << "no progress";
             }
         }
-        std::printf("%d of this station's writes were refused and done again\n", refused);
+        std::printf("refused %d times, read again and written again\n", refused);
     } else if (side->role == "number") {
         CodeStation st{side->dir};
         st.N.open();
