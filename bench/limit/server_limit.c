@@ -16,6 +16,7 @@
 
 #include "ebook_lines.h"
 #include "dates.h"
+#include "vat_record.h"
 
 static PGconn* connectOrExit(void) {
     const char* conninfo = getenv("TOLVERA_DATABASE");
@@ -112,14 +113,6 @@ static const char* const kPdv =
     "  coalesce(sum(CASE WHEN \"KU_VRS\" = 2 THEN \"KU_INP\" ELSE 0 END), 0), coalesce(sum(CASE WHEN \"KU_VRS\" = 2 THEN \"KU_IUP\" ELSE 0 END), 0)"
     "  FROM \"KUFPED\" WHERE \"KU_PRE\" = $1 AND \"KU_DAP\" BETWEEN $2 AND $3) ku";
 
-static char line[1024];
-static size_t at;
-
-static void putSum(int64_t c) {
-    at += (size_t)snprintf(line + at, sizeof line - at, "%s%lld.%02lld;", c < 0 ? "-" : "", (long long)((c < 0 ? -c : c) / 100),
-                           (long long)((c < 0 ? -c : c) % 100));
-}
-
 static int pdv(int company, int office, int64_t from, int64_t to) {
     PGconn* c = connectOrExit();
     PGresult* r = run(c, kPdv, company, from, to, 3, 0);
@@ -127,27 +120,7 @@ static int pdv(int company, int office, int64_t from, int64_t to) {
     int64_t k[9], u[5];
     for (int i = 0; i < 9; ++i) k[i] = strtoll(PQgetvalue(r, 0, i), NULL, 10);
     for (int i = 0; i < 5; ++i) u[i] = strtoll(PQgetvalue(r, 0, 9 + i), NULL, 10);
-    enum { IZI, OSP, OSN, IPO, IPN, IPD, IFB, IRS, IDB };
-    enum { INP, IUP, UPN, IMP_INP, IMP_IUP };
-    at = (size_t)snprintf(line, sizeof line,
-                          "PDV_PRE;PDV_BRJ;PDV_ILP;PDV_VIZ;PDV_VOP;PDV_IZP;PDV_IFB;PDV_IRS;PDV_IDB;PDV_ULP;PDV_VUZ;"
-                          "PDV_IPP;PDV_UP1;PDV_UP2;PDV_UP3;PDV_OSB\r\n%d;%d;",
-                          company, office);
-    putSum(k[OSN] + k[IPN] + k[OSP]);
-    putSum(k[IZI]);
-    putSum(k[OSP]);
-    putSum(k[IPO] + k[IPD]);
-    putSum(k[IFB]);
-    putSum(k[IRS]);
-    putSum(k[IDB]);
-    putSum(u[INP] - u[IMP_INP]);
-    putSum(u[IMP_INP]);
-    putSum(0);
-    putSum(u[IUP] - u[IMP_IUP] - u[UPN]);
-    putSum(u[IMP_IUP]);
-    putSum(0);
-    at += (size_t)snprintf(line + at, sizeof line - at, "%s\r\n", PQgetvalue(r, 0, 14));
-    fwrite(line, 1, at, stdout);
+    printReturn(company, office, k, u, PQgetvalue(r, 0, 14));
     PQclear(r);
     PQfinish(c);
     return 0;
