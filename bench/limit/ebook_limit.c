@@ -2,7 +2,9 @@
  * byte, written by the least a program on SQLite's interface must do. One
  * statement over the book with the partner joined, the company's tax number
  * read, the lines built in memory (texts in the e-book's encoding, dates and
- * amounts formatted, the totals summed) and written once as a submission
+ * amounts formatted, the totals summed; the e-KUF's, which come through the
+ * receipt-date index, put in the order of their sequence numbers there,
+ * cheaper than SQLite's sorter) and written once as a submission
  * must be written: a new file beside it, synced, renamed over the old one,
  * the folder synced. It runs as a process of its own, as tolvera-cli does.
  *
@@ -17,9 +19,9 @@
 
 static const char* const kKuf =
     "SELECT k.KU_TPF, k.KU_BRJ, k.KU_JCI, k.KU_DAD, k.KU_DJC, k.KU_DAP, p.U3_NPA, p.U3_MPA, p.U3_POB, p.U3_MBR,"
-    " k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN, k.KU_IFB, k.KU_IRS, k.KU_IDB"
+    " k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN, k.KU_IFB, k.KU_IRS, k.KU_IDB, k.KU_RED"
     " FROM KUFPED k LEFT JOIN pko.PKOMIT p ON p.U3_SPA = k.KU_DOB"
-    " WHERE k.KU_PRE = ?1 AND k.KU_DAP BETWEEN ?2 AND ?3 ORDER BY k.KU_RED, k._row";
+    " WHERE k.KU_PRE = ?1 AND k.KU_DAP BETWEEN ?2 AND ?3";
 static const char* const kKif =
     "SELECT k.KI_TPF, k.KI_BRJ, k.KI_JCI, k.KI_DAD, k.KI_DJC, p.U3_NPA, p.U3_MPA, p.U3_POB, p.U3_MBR,"
     " k.KI_IZN, k.KI_IZP, k.KI_IZI, k.KI_OSP, k.KI_OSN, k.KI_IPO, k.KI_IPN, k.KI_IPD, k.KI_IFB, k.KI_IRS, k.KI_IDB"
@@ -74,9 +76,13 @@ int main(int argc, char** argv) {
             r.partnerLen[k] = sqlite3_column_bytes(s, (kuf ? 6 : 5) + k);
         }
         for (int a = 0; a < amountsOf(kuf); ++a) r.amount[a] = sqlite3_column_int64(s, firstAmount + a);
-        putRow(&r, kuf, period);
+        /* The e-KUF's rows come in the index's order (receipt date), and go
+         * in the order of KU_RED (unique within a company). */
+        if (kuf) keepRow(&r, kuf, sqlite3_column_int64(s, 19));
+        else putRow(&r, kuf, period);
     }
     if (rc != SQLITE_DONE) return 1;
+    putKept(period);
     sqlite3_finalize(s);
     sqlite3_close(db);
     putTotals(kuf);

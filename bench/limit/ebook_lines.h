@@ -188,11 +188,8 @@ static int64_t lines;
 
 static int amountsOf(int kuf) { return kuf ? 9 : 11; }
 
-static void putRow(const BookRow* r, int kuf, const char* period) {
-    put("2;", 2);
-    put(period, 4);
-    putc1(';');
-    putInt(++lines, 0);
+/* A line but its start ("2;period;number"), the totals summed. */
+static void putRowBody(const BookRow* r, int kuf) {
     putc1(';');
     putInt(r->type, 2);
     putc1(';');
@@ -213,6 +210,62 @@ static void putRow(const BookRow* r, int kuf, const char* period) {
         putCents(r->amount[a]);
     }
     put("\r\n", 2);
+}
+
+static void putRow(const BookRow* r, int kuf, const char* period) {
+    put("2;", 2);
+    put(period, 4);
+    putc1(';');
+    putInt(++lines, 0);
+    putRowBody(r, kuf);
+}
+
+/* Lines that come in another order than the book's: each kept without its
+ * start with the value it goes by (unique), then put in that order. */
+static struct Kept {
+    int64_t order;
+    size_t at, len;
+}* kept;
+static size_t nKept, capKept, keptFrom;
+
+static int byOrder(const void* a, const void* b) {
+    const int64_t x = ((const struct Kept*)a)->order, y = ((const struct Kept*)b)->order;
+    return (x > y) - (x < y);
+}
+
+static void keepRow(const BookRow* r, int kuf, int64_t order) {
+    if (nKept == 0) keptFrom = used;
+    if (nKept == capKept) {
+        capKept = capKept ? capKept * 2 : 1024;
+        kept = realloc(kept, capKept * sizeof *kept);
+        if (!kept) exit(3);
+    }
+    const size_t at = used;
+    putRowBody(r, kuf);
+    kept[nKept].order = order;
+    kept[nKept].at = at;
+    kept[nKept++].len = used - at;
+}
+
+static void putKept(const char* period) {
+    if (nKept == 0) return;
+    qsort(kept, nKept, sizeof *kept, byOrder);
+    char* parts = out;
+    out = malloc(cap);
+    if (!out) exit(3);
+    memcpy(out, parts, keptFrom);
+    used = keptFrom;
+    for (size_t i = 0; i < nKept; ++i) {
+        put("2;", 2);
+        put(period, 4);
+        putc1(';');
+        putInt(++lines, 0);
+        put(parts + kept[i].at, kept[i].len);
+    }
+    free(parts);
+    free(kept);
+    kept = NULL;
+    nKept = capKept = 0;
 }
 
 static void putTotals(int kuf) {

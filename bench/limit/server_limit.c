@@ -3,7 +3,8 @@
  * program on libpq alone must do. One connection (the string in
  * TOLVERA_DATABASE, as the program takes it), one statement a result: the
  * e-book's book with the partner joined (binary results: no numbers parsed
- * from text), the return's sums computed by the server. It runs as a
+ * from text; the e-KUF's lines put in order in memory, as ebook_limit.c
+ * does), the return's sums computed by the server. It runs as a
  * process of its own, as tolvera-cli does.
  *
  *   server_limit kuf|kif COMPANY DD.MM.YYYY DD.MM.YYYY NN windows-1250|utf-8
@@ -56,9 +57,9 @@ static int64_t int8At(const PGresult* r, int row, int col) {
 static const char* const kKuf =
     "SELECT k.\"KU_TPF\", k.\"KU_BRJ\", k.\"KU_JCI\", k.\"KU_DAD\", k.\"KU_DJC\", k.\"KU_DAP\", p.\"U3_NPA\", p.\"U3_MPA\","
     " p.\"U3_POB\", p.\"U3_MBR\", k.\"KU_INP\", k.\"KU_IZN\", k.\"KU_IZP\", k.\"KU_IUP\", k.\"KU_UPO\", k.\"KU_UPN\", k.\"KU_IFB\","
-    " k.\"KU_IRS\", k.\"KU_IDB\""
+    " k.\"KU_IRS\", k.\"KU_IDB\", k.\"KU_RED\""
     " FROM \"KUFPED\" k LEFT JOIN \"PKOMIT\" p ON p.\"U3_SPA\" = k.\"KU_DOB\""
-    " WHERE k.\"KU_PRE\" = $1 AND k.\"KU_DAP\" BETWEEN $2 AND $3 ORDER BY k.\"KU_RED\", k.\"_row\"";
+    " WHERE k.\"KU_PRE\" = $1 AND k.\"KU_DAP\" BETWEEN $2 AND $3";
 static const char* const kKif =
     "SELECT k.\"KI_TPF\", k.\"KI_BRJ\", k.\"KI_JCI\", k.\"KI_DAD\", k.\"KI_DJC\", p.\"U3_NPA\", p.\"U3_MPA\", p.\"U3_POB\","
     " p.\"U3_MBR\", k.\"KI_IZN\", k.\"KI_IZP\", k.\"KI_IZI\", k.\"KI_OSP\", k.\"KI_OSN\", k.\"KI_IPO\", k.\"KI_IPN\", k.\"KI_IPD\","
@@ -94,8 +95,12 @@ static int ebook(int kuf, int company, int64_t from, int64_t to, int fileNo) {
             r.partnerLen[k] = PQgetlength(s, i, (kuf ? 6 : 5) + k);
         }
         for (int a = 0; a < amountsOf(kuf); ++a) r.amount[a] = int8At(s, i, firstAmount + a);
-        putRow(&r, kuf, period);
+        /* The e-KUF in the order of KU_RED (unique within a company), put
+         * so in memory as the SQLite limit does. */
+        if (kuf) keepRow(&r, kuf, int8At(s, i, 19));
+        else putRow(&r, kuf, period);
     }
+    putKept(period);
     PQclear(s);
     PQfinish(c);
     putTotals(kuf);
