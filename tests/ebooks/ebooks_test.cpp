@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/platform/files.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -615,15 +616,23 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
     st->KU.close();
     select(7, "01.03.2012", "31.03.2012");
     const fs::path book = data.path() / "KUFPED.sqlite";
-    const std::string whole = readBytes(book);
-    auto spoil = [&] { writeBytes(book, std::string(whole.size(), '\0')); };
+    const bool server = onServer(data.path());
+    const std::string whole = server ? std::string() : readBytes(book);
     // The book's file is spoilt under the reader: after the first line, when
     // the database puts the records in order (the next batch it reads
     // fails), or when the run has opened it and its walk reads the records
-    // to put them in order in memory.
+    // to put them in order in memory. The server's snapshot sees no change
+    // made after it began: there a record further on holds a value its
+    // field can't, from before the run.
+    auto spoil = [&] {
+        if (!server) writeBytes(book, std::string(whole.size(), '\0'));
+    };
+    if (server) {
+        ASSERT_EQ(changeFromOutside(data.path(), "KUFPED", "\"KU_TPF\" = 300", "\"KU_RED\" = 1000"), "");
+    }
     for (const bool inMemory : {false, true}) {
         SCOPED_TRACE(inMemory ? "in memory" : "by the database");
-        writeBytes(book, whole);
+        if (!server) writeBytes(book, whole);
         msgs.sink.clear();
         auto p = params(1);
         if (inMemory) {
