@@ -32,7 +32,17 @@ if(TOLVERA_LIBPQ_PREFIX)
   target_include_directories(tolvera_libpq SYSTEM INTERFACE ${LIBPQ_STATIC_INCLUDE_DIRS})
   target_link_directories(tolvera_libpq INTERFACE ${LIBPQ_STATIC_LIBRARY_DIRS})
   target_link_libraries(tolvera_libpq INTERFACE ${LIBPQ_STATIC_LIBRARIES})
+  # Linked into the programs; called directly.
+  add_library(tolvera_libpq_engine INTERFACE)
+  target_link_libraries(tolvera_libpq_engine INTERFACE tolvera_libpq)
+  target_compile_definitions(tolvera_libpq_engine INTERFACE TOLVERA_LIBPQ_LOADED=0)
 else()
   pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
   add_library(tolvera_libpq ALIAS PkgConfig::LIBPQ)
+  # The engine loads the shared library when a server is first asked for
+  # (src/dictionary/libpq_calls.cpp): its headers only, and the loader.
+  add_library(tolvera_libpq_engine INTERFACE)
+  target_include_directories(tolvera_libpq_engine SYSTEM INTERFACE ${LIBPQ_INCLUDE_DIRS})
+  target_link_libraries(tolvera_libpq_engine INTERFACE ${CMAKE_DL_LIBS})
+  target_compile_definitions(tolvera_libpq_engine INTERFACE TOLVERA_LIBPQ_LOADED=1)
 endif()

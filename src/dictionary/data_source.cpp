@@ -6,7 +6,7 @@
 #include <random>
 
 #if TOLVERA_HAS_SERVER
-#include <libpq-fe.h>
+#include "dictionary/libpq_calls.h"
 #endif
 
 namespace tolvera {
@@ -93,11 +93,12 @@ DataSource dataSourceFor(const fs::path& folder) {
 #if TOLVERA_HAS_SERVER
 
 std::string refusedConnection(const std::string& conninfo) {
+    if (std::string why; !pq::available(&why)) return why;
     char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+    PQconninfoOption* opts = pq::PQconninfoParse(conninfo.c_str(), &err);
     if (!opts) {
         std::string why = err ? err : "not a connection string";
-        PQfreemem(err);
+        pq::PQfreemem(err);
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
         return why;
     }
@@ -105,12 +106,13 @@ std::string refusedConnection(const std::string& conninfo) {
     for (PQconninfoOption* o = opts; o->keyword; ++o)
         if (std::string(o->keyword) == "password" && o->val && *o->val)
             why = "a password in the connection string: keep it in ~/.pgpass (PGPASSFILE) or PGPASSWORD";
-    PQconninfoFree(opts);
+    pq::PQconninfoFree(opts);
     return why;
 }
 
 std::string shownServer(const std::string& conninfo) {
-    PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), nullptr);
+    if (!pq::available()) return "(the server named in the settings)";
+    PQconninfoOption* opts = pq::PQconninfoParse(conninfo.c_str(), nullptr);
     if (!opts) return "?";
     std::string host, port, db, user;
     for (PQconninfoOption* o = opts; o->keyword; ++o) {
@@ -121,7 +123,7 @@ std::string shownServer(const std::string& conninfo) {
         else if (k == "dbname") db = o->val;
         else if (k == "user") user = o->val;
     }
-    PQconninfoFree(opts);
+    pq::PQconninfoFree(opts);
     std::string s = "postgresql://";
     if (!user.empty()) s += user + "@";
     s += host.empty() ? "localhost" : host;

@@ -55,32 +55,32 @@ Result Connection::run(const std::string& sql, Params& p) {
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         std::string name = "s" + std::to_string(prepared_.size() + 1);
-        Result r(PQprepare(c_, name.c_str(), sql.c_str(), 0, nullptr));
+        Result r(pq::PQprepare(c_, name.c_str(), sql.c_str(), 0, nullptr));
         if (!succeeded(r.get())) return r;
         it = prepared_.emplace(sql, std::move(name)).first;
     }
-    return Result(PQexecPrepared(c_, it->second.c_str(), p.size(), p.values(), nullptr, nullptr, 0));
+    return Result(pq::PQexecPrepared(c_, it->second.c_str(), p.size(), p.values(), nullptr, nullptr, 0));
 }
 
-Result Connection::exec(const std::string& sql) { return Result(PQexec(c_, sql.c_str())); }
+Result Connection::exec(const std::string& sql) { return Result(pq::PQexec(c_, sql.c_str())); }
 
 bool succeeded(const PGresult* r) {
     if (!r) return false;
-    const ExecStatusType s = PQresultStatus(r);
+    const ExecStatusType s = pq::PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
 std::string sqlState(const PGresult* r) {
-    const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* s = r ? pq::PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     return s ? s : "";
 }
 
 std::string errorText(const PGresult* r, const Connection& c) {
     std::string m;
     if (r) {
-        if (const char* p = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) m = p;
+        if (const char* p = pq::PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) m = p;
     }
-    if (m.empty()) m = trimmed(PQerrorMessage(c.get()));
+    if (m.empty()) m = trimmed(pq::PQerrorMessage(c.get()));
     if (m.empty()) m = "the server did not answer";
     const std::string state = sqlState(r);
     return m + " (" + (state.empty() ? "0" : state) + ")";
@@ -97,6 +97,10 @@ std::unique_ptr<Connection> connect(const DataSource& src, std::string& err) {
             if (c->ok() && c->idle()) return c;
         }
     }
+    if (std::string why; !pq::available(&why)) {
+        err = why;
+        return nullptr;
+    }
     if (std::string why = refusedConnection(src.server); !why.empty()) {
         err = "server " + shownServer(src.server) + ": " + why;
         return nullptr;
@@ -105,12 +109,12 @@ std::unique_ptr<Connection> connect(const DataSource& src, std::string& err) {
     // names itself unless it names another, and speaks UTF-8.
     const char* keys[] = {"dbname", "fallback_application_name", "client_encoding", nullptr};
     const char* values[] = {src.server.c_str(), "tolvera", "UTF8", nullptr};
-    auto c = std::make_unique<Connection>(PQconnectdbParams(keys, values, 1));
+    auto c = std::make_unique<Connection>(pq::PQconnectdbParams(keys, values, 1));
     // The server's notices ("already exists, skipping") are no news to the user.
-    if (c->get()) PQsetNoticeProcessor(c->get(), [](void*, const char*) {}, nullptr);
+    if (c->get()) pq::PQsetNoticeProcessor(c->get(), [](void*, const char*) {}, nullptr);
     if (!c->get() || !c->ok()) {
         err = "server " + shownServer(src.server) + " nije dostupan: " +
-              (c->get() ? trimmed(PQerrorMessage(c->get())) : std::string("out of memory"));
+              (c->get() ? trimmed(pq::PQerrorMessage(c->get())) : std::string("out of memory"));
         return nullptr;
     }
     // A write waits this long for a record another station holds, as a

@@ -3,7 +3,7 @@
 // connections kept for the next use, results that free themselves,
 // statements prepared once per connection, every value a parameter; and the
 // SQL text of one layout on the server.
-#include <libpq-fe.h>
+#include "dictionary/libpq_calls.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@
 namespace tolvera::pg {
 
 struct ResultFree {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult* r) const { pq::PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
@@ -41,14 +41,14 @@ private:
 class Connection {
 public:
     explicit Connection(PGconn* c) : c_(c) {}
-    ~Connection() { PQfinish(c_); }
+    ~Connection() { pq::PQfinish(c_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     PGconn* get() const { return c_; }
-    bool ok() const { return PQstatus(c_) == CONNECTION_OK; }
-    bool idle() const { return PQtransactionStatus(c_) == PQTRANS_IDLE; }
-    bool failedTransaction() const { return PQtransactionStatus(c_) == PQTRANS_INERROR; }
+    bool ok() const { return pq::PQstatus(c_) == CONNECTION_OK; }
+    bool idle() const { return pq::PQtransactionStatus(c_) == PQTRANS_IDLE; }
+    bool failedTransaction() const { return pq::PQtransactionStatus(c_) == PQTRANS_INERROR; }
     // Runs one statement with parameters, prepared on this connection the
     // first time its text is run.
     Result run(const std::string& sql, Params& p);

@@ -43,7 +43,7 @@ ServerCheck check(pg::Connection& c, const pg::ServerSql& q, pg::Params& p) {
         out.detail = pg::errorText(r.get(), c);
         return out;
     }
-    const int rows = PQntuples(r.get());
+    const int rows = pq::PQntuples(r.get());
     if (rows == 0) {
         out.outcome = ServerCheck::Missing;
         return out;
@@ -52,12 +52,12 @@ ServerCheck check(pg::Connection& c, const pg::ServerSql& q, pg::Params& p) {
     std::vector<std::pair<std::string, std::string>> found;
     bool orderColumnsRight = true;
     for (int i = 0; i < rows; ++i) {
-        std::string name = PQgetvalue(r.get(), i, 0), type = PQgetvalue(r.get(), i, 1);
-        if (name.rfind("_o_", 0) == 0 && (std::string(PQgetvalue(r.get(), i, 2)) != "C" || std::string(PQgetvalue(r.get(), i, 3)) != "s"))
+        std::string name = pq::PQgetvalue(r.get(), i, 0), type = pq::PQgetvalue(r.get(), i, 1);
+        if (name.rfind("_o_", 0) == 0 && (std::string(pq::PQgetvalue(r.get(), i, 2)) != "C" || std::string(pq::PQgetvalue(r.get(), i, 3)) != "s"))
             orderColumnsRight = false;
         have.emplace(name, type);
         found.emplace_back(std::move(name), std::move(type));
-        out.writable = std::string(PQgetvalue(r.get(), i, 4)) == "t";
+        out.writable = std::string(pq::PQgetvalue(r.get(), i, 4)) == "t";
     }
     const auto expected = q.columns();
     const std::set<std::pair<std::string, std::string>> want(expected.begin(), expected.end());
@@ -77,10 +77,10 @@ ServerCheck check(pg::Connection& c, const pg::ServerSql& q, pg::Params& p) {
     }
     struct Seen { bool unique; std::string cols; bool plain; };
     std::vector<std::pair<std::string, Seen>> seen;
-    for (int i = 0; i < PQntuples(r.get()); ++i) {
-        if (std::string(PQgetvalue(r.get(), i, 3)) == "t") continue; // the row's own key
-        seen.push_back({PQgetvalue(r.get(), i, 0), {std::string(PQgetvalue(r.get(), i, 1)) == "t", PQgetvalue(r.get(), i, 2),
-                                                     std::string(PQgetvalue(r.get(), i, 4)) == "t"}});
+    for (int i = 0; i < pq::PQntuples(r.get()); ++i) {
+        if (std::string(pq::PQgetvalue(r.get(), i, 3)) == "t") continue; // the row's own key
+        seen.push_back({pq::PQgetvalue(r.get(), i, 0), {std::string(pq::PQgetvalue(r.get(), i, 1)) == "t", pq::PQgetvalue(r.get(), i, 2),
+                                                     std::string(pq::PQgetvalue(r.get(), i, 4)) == "t"}});
     }
     const auto wanted = q.indexes();
     // An index of another program changes what the keys refuse or how they

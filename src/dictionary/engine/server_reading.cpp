@@ -59,7 +59,7 @@ bool FileInstance::serverFetch(int key, const std::vector<int>* fields) {
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
         return false;
     }
-    if (PQntuples(r.get()) == 0) {
+    if (pq::PQntuples(r.get()) == 0) {
         setFrom(key, -1); // next() goes on from where the value would be
         return false;
     }
@@ -154,7 +154,7 @@ bool FileInstance::serverFill(int dir) {
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
         return false;
     }
-    const std::size_t got = static_cast<std::size_t>(PQntuples(r.get()));
+    const std::size_t got = static_cast<std::size_t>(pq::PQntuples(r.get()));
     if (c.images.size() < got * size) c.images.resize(got * size);
     if (c.rows.size() < got) { c.rows.resize(got); c.revs.resize(got); }
     const int joinAt = static_cast<int>(few ? columns.size() : layout_.fields.size()) + 2;
@@ -172,7 +172,7 @@ bool FileInstance::serverFill(int dir) {
         if (few) std::memcpy(rec, s.blankRecord.data(), size);
         if (!readServerRow(r.get(), static_cast<int>(taken), layout_, rec, c.rows[taken], c.revs[taken], c.misfit, few ? &columns : nullptr))
             break;
-        if (join && !PQgetisnull(r.get(), static_cast<int>(taken), joinAt + static_cast<int>(join->fields.size()))) {
+        if (join && !pq::PQgetisnull(r.get(), static_cast<int>(taken), joinAt + static_cast<int>(join->fields.size()))) {
             void* other = f.joinImages.data() + taken * otherSize;
             join->other->clear(other);
             f.joinState[taken] = readServerRow(r.get(), static_cast<int>(taken), *join->other, other, f.joinRows[taken], f.joinRevs[taken],
@@ -254,7 +254,7 @@ bool FileInstance::serverReread() {
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
         return false;
     }
-    if (PQntuples(r.get()) == 0) {
+    if (pq::PQntuples(r.get()) == 0) {
         errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
         return false;
     }
@@ -281,11 +281,11 @@ std::int64_t FileInstance::serverRecords() {
     }
     f.params.clear();
     pg::Result r = use->run(f.q.count(), f.params);
-    if (!pg::succeeded(r.get()) || PQntuples(r.get()) != 1) {
+    if (!pg::succeeded(r.get()) || pq::PQntuples(r.get()) != 1) {
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
         return 0;
     }
-    return std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+    return std::strtoll(pq::PQgetvalue(r.get(), 0, 0), nullptr, 10);
 }
 
 } // namespace tolvera

@@ -46,14 +46,14 @@ int duplicateOf(ServerFile& f, pg::Connection& c, const Layout& l, const void* r
         for (int comp : l.keys[k].components) addField(f.params, rec, l.fields[static_cast<std::size_t>(comp)], f.scratch);
         f.params.add(exceptRow);
         pg::Result r = c.run(f.q.duplicate(static_cast<int>(k)), f.params);
-        if (pg::succeeded(r.get()) && PQntuples(r.get()) > 0) return static_cast<int>(k);
+        if (pg::succeeded(r.get()) && pq::PQntuples(r.get()) > 0) return static_cast<int>(k);
     }
     return -1;
 }
 
-std::int64_t number(const PGresult* r) { return std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10); }
+std::int64_t number(const PGresult* r) { return std::strtoll(pq::PQgetvalue(r, 0, 0), nullptr, 10); }
 
-std::int64_t changes(const PGresult* r) { return std::strtoll(PQcmdTuples(const_cast<PGresult*>(r)), nullptr, 10); }
+std::int64_t changes(const PGresult* r) { return std::strtoll(pq::PQcmdTuples(const_cast<PGresult*>(r)), nullptr, 10); }
 
 // Why a write can't begin on the file ("" when it can).
 std::string notWritable(const Storage& s, pg::Connection& c) {
@@ -124,7 +124,7 @@ bool FileInstance::serverDeferKeys() {
     // data folder's writers wait for an import.
     pg::Result r = f.held->exec("LOCK TABLE " + f.q.table() + " IN SHARE ROW EXCLUSIVE MODE; SELECT 1 FROM " + f.q.table() + " LIMIT 1");
     if (!pg::succeeded(r.get())) return false;
-    if (PQntuples(r.get()) != 0) return true; // records there already: they go in one by one, keys and all
+    if (pq::PQntuples(r.get()) != 0) return true; // records there already: they go in one by one, keys and all
     f.bulk = true;
     f.bulkKeys.assign(layout_.keys.size(), {});
     f.copyRows.clear();
@@ -138,11 +138,11 @@ bool FileInstance::serverFlush(std::string& why) {
     std::string cols;
     for (const auto& fd : layout_.fields) cols += (cols.empty() ? "" : ", ") + pg::quoted(fd.name);
     pg::Result r = c.exec("COPY " + f.q.table() + " (" + cols + ") FROM STDIN");
-    bool ok = PQresultStatus(r.get()) == PGRES_COPY_IN;
-    if (ok) ok = PQputCopyData(c.get(), f.copyRows.data(), static_cast<int>(f.copyRows.size())) == 1;
-    if (ok || PQresultStatus(r.get()) == PGRES_COPY_IN) PQputCopyEnd(c.get(), ok ? nullptr : "the records could not be sent");
-    pg::Result end(PQgetResult(c.get()));
-    while (pg::Result more{PQgetResult(c.get())}) {}
+    bool ok = pq::PQresultStatus(r.get()) == PGRES_COPY_IN;
+    if (ok) ok = pq::PQputCopyData(c.get(), f.copyRows.data(), static_cast<int>(f.copyRows.size())) == 1;
+    if (ok || pq::PQresultStatus(r.get()) == PGRES_COPY_IN) pq::PQputCopyEnd(c.get(), ok ? nullptr : "the records could not be sent");
+    pg::Result end(pq::PQgetResult(c.get()));
+    while (pg::Result more{pq::PQgetResult(c.get())}) {}
     f.copyRows.clear();
     if (ok && pg::succeeded(end.get())) return true;
     why = pg::errorText(end ? end.get() : r.get(), c);
@@ -199,7 +199,7 @@ bool FileInstance::serverInsert(int* duplicateKey) {
             return false;
         }
         sp.done(true);
-        if (PQntuples(r.get()) == 1) {
+        if (pq::PQntuples(r.get()) == 1) {
             done = true;
             row = reservedRow_;
             rev = number(r.get());
@@ -214,7 +214,7 @@ bool FileInstance::serverInsert(int* duplicateKey) {
             errors().report(Msg::InsertFailed, args(nm, pg::errorText(r.get(), *use)));
             return false;
         }
-        if (PQntuples(r.get()) == 0) {
+        if (pq::PQntuples(r.get()) == 0) {
             const int dup = duplicateOf(f, *use, layout_, buffer_, 0);
             if (dup >= 0 && duplicateKey) *duplicateKey = dup;
             else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
@@ -321,7 +321,7 @@ bool FileInstance::serverReserve(int key, std::string& why) {
     f.params.clear();
     r = use->run(f.q.highest(key), f.params);
     if (!pg::succeeded(r.get())) return fail(r.get());
-    const std::int64_t top = PQntuples(r.get()) ? number(r.get()) : 0;
+    const std::int64_t top = pq::PQntuples(r.get()) ? number(r.get()) : 0;
     if (top >= INT32_MAX) {
         why = "the numbers of the key are used up (0)";
         if (own) use->exec("ROLLBACK");
@@ -333,7 +333,7 @@ bool FileInstance::serverReserve(int key, std::string& why) {
     addRecord(f, layout_, buffer_);
     r = use->run(f.q.insert(), f.params);
     if (!pg::succeeded(r.get())) return fail(r.get());
-    if (PQntuples(r.get()) == 0) {
+    if (pq::PQntuples(r.get()) == 0) {
         why = "the number was taken by another program meanwhile (23505)";
         if (own) use->exec("ROLLBACK");
         return false;

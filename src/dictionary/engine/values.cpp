@@ -239,16 +239,16 @@ bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std
     const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
     auto fieldOf = [&](int i) { return columns ? (*columns)[static_cast<std::size_t>(i)] : i; };
     auto raw = [&](int col) {
-        return std::string_view(PQgetvalue(r, tuple, offset + col), static_cast<std::size_t>(PQgetlength(r, tuple, offset + col)));
+        return std::string_view(pq::PQgetvalue(r, tuple, offset + col), static_cast<std::size_t>(pq::PQgetlength(r, tuple, offset + col)));
     };
     auto whole = [&](int col, std::int64_t& out) {
-        if (PQgetisnull(r, tuple, offset + col)) return false;
+        if (pq::PQgetisnull(r, tuple, offset + col)) return false;
         const std::string_view v = raw(col);
         const auto res = std::from_chars(v.data(), v.data() + v.size(), out);
         return res.ec == std::errc() && res.ptr == v.data() + v.size();
     };
     auto shown = [&](int col) {
-        if (PQgetisnull(r, tuple, offset + col)) return std::string("NULL");
+        if (pq::PQgetisnull(r, tuple, offset + col)) return std::string("NULL");
         std::string t(raw(col));
         if (t.size() > 40) t = t.substr(0, 40) + "...";
         return isText(l.fields[static_cast<std::size_t>(fieldOf(col))]) ? "'" + t + "'" : t;
@@ -259,7 +259,7 @@ bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std
     for (int i = 0; i < n; ++i) {
         const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
         Misfit m;
-        if (PQgetisnull(r, tuple, offset + i)) {
+        if (pq::PQgetisnull(r, tuple, offset + i)) {
             m = isText(f) ? Misfit::NotText : Misfit::NotWhole;
         } else if (isText(f)) {
             m = putText(raw(i), rec, f);
