@@ -10,6 +10,7 @@
 #include "dictionary/error_manager.h"
 #include "ebooks/windows/procedures.h"
 #include "masterdata/windows/procedures.h"
+#include "shell/server_setting.h"
 #include "shell/settings_file.h"
 #include "shell/windows/Main.h"
 #include "shell/windows/kit.h"
@@ -51,6 +52,7 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     tolvera::kit::setDataDir(".");
     tolvera::SettingsFile settings(tolvera::kit::dataDir() / tolvera::SettingsFile::kFileName);
     settings.start();
+    tolvera::useServerSetting(settings);
 
     tolvera::registerMasterdataWindows();
     tolvera::registerBooksWindows();

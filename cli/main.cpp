@@ -13,6 +13,7 @@
 #include "cli/command.h"
 #include "cli/stderr_sink.h"
 #include "dictionary/error_manager.h"
+#include "shell/server_setting.h"
 
 namespace tolvera::cli {
 
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // said why. What was written to standard output still goes out.
     const std::string name = args[0];
     tolvera::errors().setFatalHandler([name](const tolvera::Message&) { std::exit(finish(name, 1)); });
+    // The office server, when the settings file names one.
+    tolvera::useServerSetting(tolvera::SettingsFile());
     for (const auto& c : commands()) {
         if (c.name == args[0]) {
             int code;

@@ -160,6 +160,8 @@ std::string toUtf8(std::string_view cp) {
     return out;
 }
 
+std::uint16_t bosnianWeight(unsigned char cp1250) { return kWeights.w[cp1250]; }
+
 int compareBosnian(std::string_view a, std::string_view b) {
     a = trimRight(a);
     b = trimRight(b);

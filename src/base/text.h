@@ -38,6 +38,9 @@ inline std::string_view trimBoth(std::string_view s) {
 int compareBosnian(std::string_view a, std::string_view b);
 // The same order on UTF-8 text (the form the data files hold).
 int compareBosnianUtf8(std::string_view a, std::string_view b);
+// The weight of one Windows-1250 byte in that order: equal for a letter's
+// two cases, and never 0 except for NUL.
+std::uint16_t bosnianWeight(unsigned char cp1250);
 
 // STRING(N) (C == false) or CSTRING(N) (C == true, at most N-1 characters).
 // Assignment cuts to the width, as the record layouts do; callers that must

@@ -1,9 +1,9 @@
 #include "dictionary/data_source.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 #if TOLVERA_HAS_SERVER
 #include <libpq-fe.h>
@@ -30,19 +30,36 @@ std::string environment(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// A schema name of letters and digits only, from the folder's full path.
+// The test suite's schema of a data folder, named in a file of the folder
+// (made on first use): a folder emptied to start again gets a new one, as
+// its data files would be new. Two processes that start in a new folder at
+// once agree on the first name put in place.
 std::string schemaOf(const fs::path& folder) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    const std::string s = p.generic_string();
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
+    const fs::path marker = folder / ".tolvera-test-schema";
+    auto read = [&]() -> std::string {
+        std::FILE* f = std::fopen(marker.string().c_str(), "rb");
+        if (!f) return {};
+        char buf[64] = {};
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string s(buf, n);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        return s;
+    };
+    if (std::string s = read(); !s.empty()) return s;
+    std::random_device rd;
+    char name[24];
+    std::snprintf(name, sizeof name, "t%08x%08x", rd(), rd());
+    const fs::path tmp = folder / (std::string(".tolvera-test-schema.") + name);
+    if (std::FILE* f = std::fopen(tmp.string().c_str(), "wb")) {
+        std::fputs(name, f);
+        std::fclose(f);
+        std::error_code ec;
+        fs::create_hard_link(tmp, marker, ec);
+        fs::remove(tmp, ec);
     }
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "f%016llx", static_cast<unsigned long long>(h));
-    return buf;
+    std::string s = read();
+    return s.empty() ? std::string(name) : s;
 }
 
 } // namespace

@@ -26,8 +26,9 @@ std::string configuredServer();
 
 // The source of a data folder as configured. The test suite's server run
 // (TOLVERA_TEST_SERVER, with no TOLVERA_DATABASE) gives every data folder a
-// schema of its own on that server, so that each test starts empty there
-// as it does in a new folder.
+// schema of its own on that server, named in the folder's file
+// ".tolvera-test-schema", so that each test starts empty there as it does
+// in a new or emptied folder.
 DataSource dataSourceFor(const std::filesystem::path& folder);
 
 // Why a connection string can't be used ("" when it can): a password in it

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dictionary/data_source.h"
 #include "dictionary/layout.h"
 
 struct sqlite3_stmt;
@@ -215,6 +216,22 @@ private:
     int findDuplicate(std::int64_t exceptRow); // first unique key the buffer duplicates, -1 none
     std::int64_t revisionOf(std::int64_t row);
     void dropReserved();             // deletes the reserved record, if any
+    // The same on the office server (server_*.cpp).
+    void openOnServer();
+    bool serverFetch(int key, const std::vector<int>* fields);
+    bool serverFill(int dir);
+    bool serverReread();
+    std::int64_t serverRecords();
+    bool serverInsert(int* duplicateKey);
+    bool serverUpdate();
+    std::string serverDelete();      // "" when deleted, else why not
+    bool serverReserve(int key, std::string& why);
+    void serverDropReserved(std::int64_t row);
+    bool serverBeginTransaction();
+    bool serverCommitTransaction();
+    void serverRollbackTransaction();
+    bool serverBeginSnapshot();
+    void serverEndSnapshot();
 
     const Layout& layout_;
     StationBase& station_;
@@ -339,10 +356,13 @@ enum class Response { None, Completed, Cancelled };
 // response codes passed between its windows.
 class StationBase {
 public:
+    // The data folder's files, on the server when one is configured.
     explicit StationBase(std::filesystem::path dataDir = ".");
+    explicit StationBase(DataSource source);
     virtual ~StationBase();
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    const DataSource& source() const { return source_; }
     const std::vector<FileInstance*>& files() const { return files_; }
     FileInstance* find(std::string_view label) const;
 
@@ -365,6 +385,7 @@ private:
     std::vector<FileInstance*> countOnOpen(FileInstance& f);
 
     std::filesystem::path dataDir_;
+    DataSource source_;
     std::vector<FileInstance*> files_;
     const std::vector<Relation>* relations_ = nullptr;
     std::vector<const FileInstance*> added_;

@@ -11,6 +11,7 @@ namespace tolvera {
 class Station : public StationBase {
 public:
     explicit Station(std::filesystem::path dataDir = ".");
+    explicit Station(DataSource source);
     ~Station() override;
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;

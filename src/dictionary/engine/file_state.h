@@ -19,6 +19,9 @@
 #include "dictionary/file.h"
 #include "dictionary/record_access.h"
 #include "dictionary/sqlite_db.h"
+#if TOLVERA_HAS_SERVER
+#include "dictionary/server_db.h"
+#endif
 
 namespace tolvera {
 
@@ -94,9 +97,23 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
 // The row's columns begin at `offset` (a record joined to another's).
 bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
              const std::vector<int>* columns = nullptr, int offset = 0);
+// One field's value from one record into another.
+void copyField(void* dst, const void* src, const FieldDesc& f);
+// The fields a read of a few leaves out, blank or 0.
+void blankFields(void* rec, const Layout& l, const std::vector<int>& blank);
+// The least and the greatest value a whole-number field or date holds.
+std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f);
 // The fields a read of `fields` of `l` reads (those, the order's of `key`
 // and the primary key's, in layout order) and those it leaves blank.
 void fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std::vector<int>& read, std::vector<int>& blank);
+
+#if TOLVERA_HAS_SERVER
+// A result row of the server (the fields, then row and revision) into a
+// record, every value checked as readRow checks it.
+bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why);
+// One field of a record as a parameter (texts as UTF-8).
+void addField(pg::Params& p, const void* rec, const FieldDesc& f, std::string& scratch);
+#endif
 
 // --- a connection and the file's structure (structure.cpp) ---
 
@@ -141,6 +158,59 @@ std::int64_t textLines(const std::filesystem::path& p);
 
 } // namespace engine
 
+#if TOLVERA_HAS_SERVER
+namespace engine {
+
+// A keyed file on the office server: its SQL, where it lives, and the
+// connection it holds while a Transaction or a snapshot is open. Outside
+// them each operation takes a connection kept by the process and gives it
+// back, so that a station's many files share a few.
+struct ServerFile {
+    ServerFile(const Layout& l, DataSource source) : q(l), src(std::move(source)) {}
+    ~ServerFile() { letGo(); }
+    ServerFile(const ServerFile&) = delete;
+    ServerFile& operator=(const ServerFile&) = delete;
+    void letGo() {
+        if (held) pg::giveBack(src, std::move(held));
+    }
+
+    pg::ServerSql q;
+    DataSource src;
+    std::unique_ptr<pg::Connection> held;
+    pg::Params params;
+    std::string scratch;
+    std::int64_t lockKey = 0; // the advisory lock of the file's numbering
+};
+
+// The connection of one operation: the held one, or one taken for it.
+class ServerUse {
+public:
+    explicit ServerUse(ServerFile& f) : f_(f) {
+        if (f.held) c_ = f.held.get();
+        else {
+            own_ = pg::connect(f.src, err);
+            c_ = own_.get();
+        }
+    }
+    ~ServerUse() {
+        if (own_) pg::giveBack(f_.src, std::move(own_));
+    }
+    ServerUse(const ServerUse&) = delete;
+    ServerUse& operator=(const ServerUse&) = delete;
+    explicit operator bool() const { return c_ != nullptr; }
+    pg::Connection& operator*() const { return *c_; }
+    pg::Connection* operator->() const { return c_; }
+    std::string err; // why there is no connection
+
+private:
+    ServerFile& f_;
+    std::unique_ptr<pg::Connection> own_;
+    pg::Connection* c_ = nullptr;
+};
+
+} // namespace engine
+#endif
+
 // ---------------------------------------------------------------------------
 // One physical open: a SQLite connection (keyed file or in-memory table) or
 // an open text file, with the statements prepared on it.
@@ -159,6 +229,9 @@ public:
         stmts.clear();
         fieldFetches.clear();
         byText.clear();
+#if TOLVERA_HAS_SERVER
+        server.reset();
+#endif
         bool ok = true;
         if (db) {
             if (int rc = sqlite3_close(db); rc != SQLITE_OK) {
@@ -210,6 +283,14 @@ public:
 
     sql::LayoutSql q;
     sqlite3* db = nullptr;
+#if TOLVERA_HAS_SERVER
+    std::unique_ptr<engine::ServerFile> server; // a keyed file on the office server
+    bool onServer() const { return server != nullptr; }
+#else
+    static constexpr bool onServer() { return false; }
+#endif
+    // A keyed file or in-memory table, not a text file.
+    bool keyed() const { return db != nullptr || onServer(); }
     bool readOnly = false;
     bool explicitTx = false; // a Transaction scope is open
     // Indexes dropped for the Transaction (deferKeys), built again at its commit.

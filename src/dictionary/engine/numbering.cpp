@@ -16,7 +16,7 @@ bool FileInstance::reserveAutoNumber() {
     int key = -1;
     for (std::size_t k = 0; k < layout_.keys.size(); ++k)
         if (layout_.keys[k].autoNumber) { key = static_cast<int>(k); break; }
-    if (key < 0 || !s.db) {
+    if (key < 0 || !s.keyed()) {
         errors().report(Msg::InsertFailed, args(nm, kNoAutoNumber));
         return false;
     }
@@ -26,6 +26,10 @@ bool FileInstance::reserveAutoNumber() {
         std::string e;
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (s.readOnly) { e = sql::errorText(SQLITE_READONLY); continue; }
+            if (s.onServer()) {
+                if (serverReserve(key, e)) return true;
+                continue;
+            }
             WriteScope w(s);
             if (!w.open()) { e = w.err; continue; }
             int rc;
@@ -69,8 +73,12 @@ void FileInstance::dropReserved() {
     reservedRow_ = 0;
     if (row == 0) return;
     if (row_ == row) row_ = rev_ = 0;
-    if (!storage_ || !storage_->db || storage_->readOnly) return;
+    if (!storage_ || !storage_->keyed() || storage_->readOnly) return;
     Storage& s = *storage_;
+    if (s.onServer()) {
+        serverDropReserved(row);
+        return;
+    }
     WriteScope w(s);
     if (!w.open()) return;
     int rc;

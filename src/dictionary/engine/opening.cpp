@@ -109,7 +109,10 @@ void FileInstance::physicalOpen() {
     switch (layout_.storage) {
     case StorageKind::Text: openText(); return;
     case StorageKind::Memory: openMemory(); return;
-    case StorageKind::Keyed: openKeyed(); return;
+    case StorageKind::Keyed:
+        if (station_.source().onServer()) openOnServer();
+        else openKeyed();
+        return;
     }
 }
 

@@ -53,8 +53,10 @@ bool readInto(Storage& s, const Layout& l, sqlite3_stmt* st, void* buffer, std::
     return true;
 }
 
+} // namespace
+
 // The least and the greatest value a whole-number field or date holds.
-std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f) {
+std::pair<std::int64_t, std::int64_t> engine::fieldBounds(const FieldDesc& f) {
     switch (f.kind) {
     case FieldKind::Byte: return {0, 255};
     case FieldKind::Date: {
@@ -65,7 +67,6 @@ std::pair<std::int64_t, std::int64_t> fieldBounds(const FieldDesc& f) {
     }
 }
 
-} // namespace
 
 void FileInstance::set(int key) {
     if (key < 0 || key >= layout_.orders()) key = -1;
@@ -148,24 +149,20 @@ bool FileInstance::endOfRange() {
     return false;
 }
 
-namespace {
-
 // One field's value from one record into another.
-void copyField(void* dst, const void* src, const FieldDesc& f) {
+void engine::copyField(void* dst, const void* src, const FieldDesc& f) {
     if (isText(f)) setText(dst, f, getText(src, f));
     else setInt(dst, f, getInt(src, f));
 }
 
 // The fields a read of a few leaves out, blank or 0.
-void blankFields(void* rec, const Layout& l, const std::vector<int>& blank) {
+void engine::blankFields(void* rec, const Layout& l, const std::vector<int>& blank) {
     for (int f : blank) {
         const FieldDesc& fd = l.fields[static_cast<std::size_t>(f)];
         if (isText(fd)) setText(rec, fd, {});
         else setInt(rec, fd, 0);
     }
 }
-
-} // namespace
 
 void engine::fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std::vector<int>& read,
                           std::vector<int>& blank) {
@@ -217,7 +214,7 @@ void FileInstance::joinOff() {
 }
 
 void FileInstance::readOnlyFields(const std::vector<int>& fields) {
-    if (!storage_ || !storage_->db) return;
+    if (!storage_ || !storage_->keyed()) return;
     Storage& s = *storage_;
     s.only.emplace();
     for (int f : fields)
@@ -262,10 +259,11 @@ bool FileInstance::fetchFields(int key, const std::vector<int>& fields) { return
 
 bool FileInstance::fetchWith(int key, const std::vector<int>* fields) {
     readFailed_ = false;
-    if (!usable() || !storage_->db || key < 0 || key >= layout_.orders()) {
+    if (!usable() || !storage_->keyed() || key < 0 || key >= layout_.orders()) {
         readFailed_ = true;
         return false;
     }
+    if (storage_->onServer()) return serverFetch(key, fields);
     Storage& s = *storage_;
     const int n = static_cast<int>(layout_.order(key).components.size());
     int rc = SQLITE_OK;
@@ -420,6 +418,7 @@ bool FileInstance::startSelection(int dir) {
 }
 
 bool FileInstance::fill(int dir) {
+    if (storage_->onServer()) return serverFill(dir);
     Storage& s = *storage_;
     auto& c = *cursor_;
     const std::size_t size = layout_.structSize;
@@ -483,7 +482,7 @@ bool FileInstance::fill(int dir) {
 bool FileInstance::step(int dir) {
     readFailed_ = false;
     joined_ = -1;
-    if (!usable() || !storage_->db) {
+    if (!usable() || !storage_->keyed()) {
         readFailed_ = true;
         return false;
     }
@@ -494,7 +493,7 @@ bool FileInstance::step(int dir) {
     auto& c = *cursor_;
     if (c.live && c.liveDir == dir) return stepLive();
     if (c.ranged && c.rangeEnded && c.dir == dir && c.pos >= c.n) return endOfRange();
-    if ((c.dir != dir || c.pos >= c.n) && storage_->snapshotTx) {
+    if ((c.dir != dir || c.pos >= c.n) && storage_->snapshotTx && !storage_->onServer()) {
         // Inside a snapshot of its own: one statement for the rest of the walk.
         c.settle(layout_.structSize);
         c.rangeEnded = false;
@@ -674,7 +673,8 @@ bool FileInstance::next() { return step(+1); }
 bool FileInstance::previous() { return step(-1); }
 
 bool FileInstance::reread() {
-    if (!usable() || !storage_->db) return false;
+    if (!usable() || !storage_->keyed()) return false;
+    if (storage_->onServer()) return serverReread();
     Storage& s = *storage_;
     int rc = SQLITE_DONE;
     std::string e;
@@ -740,6 +740,7 @@ void FileInstance::restorePosition(const Position& p) {
 std::int64_t FileInstance::records() {
     if (!usable()) return 0;
     Storage& s = *storage_;
+    if (s.onServer()) return serverRecords();
     if (!s.db) return textLines(path()); // a text file: its lines
     int rc;
     sqlite3_stmt* st = s.stmt(Storage::Count, [&] { return s.q.count(); }, rc);

@@ -10,6 +10,7 @@ using namespace engine;
 bool FileInstance::beginSnapshot() {
     if (!usable()) return false;
     Storage& s = *storage_;
+    if (s.onServer()) return serverBeginSnapshot();
     if (!s.db) return true; // a text file: nothing to hold
     if (s.snapshots > 0 || !sqlite3_get_autocommit(s.db)) {
         // Inside another snapshot or a Transaction, which holds its state already.
@@ -42,6 +43,10 @@ bool FileInstance::beginSnapshot() {
 void FileInstance::endSnapshot() {
     if (!storage_ || storage_->snapshots == 0) return;
     Storage& s = *storage_;
+    if (s.onServer()) {
+        serverEndSnapshot();
+        return;
+    }
     if (--s.snapshots > 0 || !s.snapshotTx) return;
     s.snapshotTx = false;
     // A walk still going on after the snapshot reads on in batches.

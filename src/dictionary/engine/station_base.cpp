@@ -8,7 +8,9 @@ namespace tolvera {
 
 namespace fs = std::filesystem;
 
-StationBase::StationBase(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+StationBase::StationBase(fs::path dataDir) : dataDir_(std::move(dataDir)), source_(dataSourceFor(dataDir_)) {}
+
+StationBase::StationBase(DataSource source) : dataDir_(source.folder), source_(std::move(source)) {}
 
 StationBase::~StationBase() { closeAll(); }
 

@@ -59,10 +59,11 @@ bool FileInstance::beginTransaction() {
     if (!usable()) return false;
     Storage& s = *storage_;
     std::string e;
-    if (!s.db) e = kNotKeyed;
+    if (!s.keyed()) e = kNotKeyed;
     else if (s.explicitTx) e = kTransactionOpen;
     else if (s.snapshotTx) e = kSnapshotOpen;
     else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
+    else if (s.onServer()) return serverBeginTransaction();
     else {
         sqlite3_busy_timeout(s.db, kTransactionWaitMs);
         int rc = sql::exec(s.db, "BEGIN IMMEDIATE");
@@ -102,6 +103,7 @@ bool FileInstance::deferKeys() {
 bool FileInstance::commitTransaction() {
     if (!storage_ || !storage_->explicitTx) return false;
     Storage& s = *storage_;
+    if (s.onServer()) return serverCommitTransaction();
     if (sqlite3_get_autocommit(s.db)) { // undone already by SQLite after an error
         rollbackTransaction();
         errors().report(Msg::UpdateFailed, args(name(), kTransactionUndone));
@@ -136,6 +138,10 @@ bool FileInstance::commitTransaction() {
 
 void FileInstance::rollbackTransaction() {
     if (!storage_ || !storage_->explicitTx) return;
+    if (storage_->onServer()) {
+        serverRollbackTransaction();
+        return;
+    }
     if (!storage_->deferred.empty()) {
         storage_->deferred.clear(); // the rollback brings them back
         sql::exec(storage_->db, kNormalCache);

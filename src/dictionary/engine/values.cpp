@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <charconv>
 #include <optional>
 
 #include "dictionary/engine/file_state.h"
@@ -53,38 +54,30 @@ const std::array<std::int64_t, 19> kDecimalLimits = [] {
 // date functions' own constants may not be set up yet when this is).
 constexpr std::int64_t kLastDay = 3652059;
 
-// Checks the value in column `i` against the field and, when it fits,
-// stores it in the record. This runs for every field of every record read,
-// so it reads the column once (sqlite3_column_value: each sqlite3_column_*
-// call takes the connection's lock, and a connection serves one station's
-// thread at a time) and builds no text.
-Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
-    sqlite3_value* value = sqlite3_column_value(s, i);
-    const int type = sqlite3_value_type(value);
-    if (isText(f)) {
-        if (type != SQLITE_TEXT) return Misfit::NotText;
-        const auto* p = sqlite3_value_text(value);
-        int n = sqlite3_value_bytes(value);
-        while (n > 0 && p[n - 1] == ' ') --n; // trailing blanks are not significant
-        std::string_view v(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-        if (!isAscii(p, n)) {
-            // Converted straight into the field: no text of its own per value.
-            char* field = static_cast<char*>(rec) + f.offset;
-            char* out = TextAccess::data(field);
-            const long len = toCp1250Into(v, out, f.capacity);
-            if (len < 0) return Misfit::NotCp1250;
-            if (static_cast<std::size_t>(len) > f.capacity) return Misfit::TooLong;
-            if (std::memchr(out, '\0', static_cast<std::size_t>(len))) return Misfit::NotCp1250;
-            TextAccess::setLength(field, static_cast<std::size_t>(len));
-            return Misfit::None;
-        }
-        if (v.size() > f.capacity) return Misfit::TooLong;
-        if (v.find('\0') != std::string_view::npos) return Misfit::NotCp1250;
-        setText(rec, f, v);
+// A text read (UTF-8) into its field, when it fits.
+inline Misfit putText(std::string_view v, void* rec, const FieldDesc& f) {
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1); // trailing blanks are not significant
+    const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+    const int n = static_cast<int>(v.size());
+    if (!isAscii(p, n)) {
+        // Converted straight into the field: no text of its own per value.
+        char* field = static_cast<char*>(rec) + f.offset;
+        char* out = TextAccess::data(field);
+        const long len = toCp1250Into(v, out, f.capacity);
+        if (len < 0) return Misfit::NotCp1250;
+        if (static_cast<std::size_t>(len) > f.capacity) return Misfit::TooLong;
+        if (std::memchr(out, '\0', static_cast<std::size_t>(len))) return Misfit::NotCp1250;
+        TextAccess::setLength(field, static_cast<std::size_t>(len));
         return Misfit::None;
     }
-    if (type != SQLITE_INTEGER) return Misfit::NotWhole;
-    const std::int64_t v = sqlite3_value_int64(value);
+    if (v.size() > f.capacity) return Misfit::TooLong;
+    if (v.find('\0') != std::string_view::npos) return Misfit::NotCp1250;
+    setText(rec, f, v);
+    return Misfit::None;
+}
+
+// A whole number read into its field, when its kind and capacity hold it.
+inline Misfit putWhole(std::int64_t v, void* rec, const FieldDesc& f) {
     switch (f.kind) {
     case FieldKind::Long:
         if (v < INT32_MIN || v > INT32_MAX) return Misfit::Range;
@@ -106,14 +99,30 @@ Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
     return Misfit::None;
 }
 
-// The misfit in words, after the value as stored.
-std::string misfitText(Misfit m, sqlite3_stmt* s, int i, const FieldDesc& f) {
+// Checks the value in column `i` against the field and, when it fits,
+// stores it in the record. This runs for every field of every record read,
+// so it reads the column once (sqlite3_column_value: each sqlite3_column_*
+// call takes the connection's lock, and a connection serves one station's
+// thread at a time) and builds no text.
+Misfit putValue(sqlite3_stmt* s, int i, void* rec, const FieldDesc& f) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    const int type = sqlite3_value_type(value);
+    if (isText(f)) {
+        if (type != SQLITE_TEXT) return Misfit::NotText;
+        return putText(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(value)), static_cast<std::size_t>(sqlite3_value_bytes(value))),
+                       rec, f);
+    }
+    if (type != SQLITE_INTEGER) return Misfit::NotWhole;
+    return putWhole(sqlite3_value_int64(value), rec, f);
+}
+
+// The misfit in words, after the value as stored (`raw`, as text).
+std::string misfitText(Misfit m, std::string_view raw, const FieldDesc& f) {
     switch (m) {
     case Misfit::NotText: return "is not a text";
     case Misfit::NotCp1250: {
         std::string bad = "NUL";
-        const auto* p = sqlite3_column_text(s, i);
-        toCp1250(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(s, i))), &bad);
+        toCp1250(raw, &bad);
         return "holds a character that Windows-1250 does not have (" + bad + ")";
     }
     case Misfit::TooLong: return "is longer than its " + std::to_string(f.capacity) + " characters";
@@ -128,6 +137,11 @@ std::string misfitText(Misfit m, sqlite3_stmt* s, int i, const FieldDesc& f) {
     case Misfit::None: break;
     }
     return {};
+}
+
+std::string misfitText(Misfit m, sqlite3_stmt* s, int i, const FieldDesc& f) {
+    const auto* p = sqlite3_column_text(s, i);
+    return misfitText(m, std::string_view(p ? reinterpret_cast<const char*>(p) : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(s, i)) : 0), f);
 }
 
 // Bytes that Windows-1250 leaves undefined.
@@ -218,6 +232,66 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
     }
     return true;
 }
+
+#if TOLVERA_HAS_SERVER
+bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why) {
+    const int n = static_cast<int>(l.fields.size());
+    auto raw = [&](int col) { return std::string_view(PQgetvalue(r, tuple, col), static_cast<std::size_t>(PQgetlength(r, tuple, col))); };
+    auto whole = [&](int col, std::int64_t& out) {
+        if (PQgetisnull(r, tuple, col)) return false;
+        const std::string_view v = raw(col);
+        const auto res = std::from_chars(v.data(), v.data() + v.size(), out);
+        return res.ec == std::errc() && res.ptr == v.data() + v.size();
+    };
+    auto shown = [&](int col) {
+        if (PQgetisnull(r, tuple, col)) return std::string("NULL");
+        std::string t(raw(col));
+        if (t.size() > 40) t = t.substr(0, 40) + "...";
+        return isText(l.fields[static_cast<std::size_t>(col)]) ? "'" + t + "'" : t;
+    };
+    row = rev = 0;
+    whole(n, row);
+    whole(n + 1, rev);
+    for (int i = 0; i < n; ++i) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
+        Misfit m;
+        if (PQgetisnull(r, tuple, i)) {
+            m = isText(f) ? Misfit::NotText : Misfit::NotWhole;
+        } else if (isText(f)) {
+            m = putText(raw(i), rec, f);
+        } else {
+            std::int64_t v;
+            m = whole(i, v) ? putWhole(v, rec, f) : Misfit::NotWhole;
+        }
+        if (m == Misfit::None) continue;
+        std::string record = "record " + std::to_string(row);
+        if (int pk = l.primaryKey(); pk >= 0) {
+            std::string keyText;
+            for (int c : l.keys[static_cast<std::size_t>(pk)].components)
+                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shown(c);
+            record += " (" + keyText + ")";
+        }
+        why = record + ": " + l.prefix + ":" + f.name + " " + shown(i) + " " + misfitText(m, raw(i), f) + " (0)";
+        return false;
+    }
+    return true;
+}
+
+void addField(pg::Params& p, const void* rec, const FieldDesc& f, std::string& scratch) {
+    if (isText(f)) {
+        std::string_view v = getText(rec, f);
+        if (isAscii(reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()))) {
+            p.add(v);
+        } else {
+            scratch.clear();
+            appendUtf8(scratch, v);
+            p.add(scratch);
+        }
+    } else {
+        p.add(getInt(rec, f));
+    }
+}
+#endif
 
 } // namespace engine
 

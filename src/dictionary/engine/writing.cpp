@@ -52,6 +52,7 @@ bool FileInstance::insertWith(int* duplicateKey) {
         errors().report(Msg::InsertFailed, args(nm, sql::errorText(SQLITE_READONLY)));
         return false;
     }
+    if (s.onServer()) return serverInsert(duplicateKey);
     WriteScope w(s);
     if (!w.open()) {
         errors().report(Msg::InsertFailed, args(nm, w.err));
@@ -110,7 +111,7 @@ bool FileInstance::update() {
     if (!usable()) return false;
     Storage& s = *storage_;
     const std::string nm = name();
-    if (!s.db) {
+    if (!s.keyed()) {
         errors().report(Msg::UpdateFailed, args(nm, kNotKeyed));
         return false;
     }
@@ -126,6 +127,7 @@ bool FileInstance::update() {
         errors().report(Msg::UpdateFailed, args(nm, sql::errorText(SQLITE_READONLY)));
         return false;
     }
+    if (s.onServer()) return serverUpdate();
     WriteScope w(s);
     if (!w.open()) {
         errors().report(Msg::TransactionCancelled, args(nm, w.err));
@@ -174,10 +176,12 @@ bool FileInstance::remove(bool confirm) {
     if (confirm && errors().report(Msg::ConfirmDelete) != Button::Yes) return false;
     for (;;) {
         std::string e;
-        if (!s.db) e = kNotKeyed;
+        if (!s.keyed()) e = kNotKeyed;
         else if (row_ == 0) e = kNoRecordRead;
         else if (s.readOnly) e = sql::errorText(SQLITE_READONLY);
-        else {
+        else if (s.onServer()) {
+            if ((e = serverDelete()).empty()) return true;
+        } else {
             WriteScope w(s);
             if (!w.open()) {
                 errors().report(Msg::TransactionCancelled, args(nm, w.err));

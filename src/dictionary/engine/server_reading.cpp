@@ -1,0 +1,210 @@
+// Reading on the office server: a fetch by key, a walk in key order read in
+// batches from its anchor (one query each, the rest of the order compared
+// as one row, which the server seeks in the key's index), rereading by row
+// and counting. Every value read is checked as the data folder's are.
+#if TOLVERA_HAS_SERVER
+#include <algorithm>
+
+#include "dictionary/engine/file_state.h"
+
+namespace tolvera {
+
+using namespace engine;
+
+namespace {
+
+// Inside a snapshot a walk usually goes to its end: larger batches, fewer
+// round trips to the server.
+constexpr std::size_t kSnapshotBatch = 256;
+constexpr std::size_t kMaxSnapshotBatch = 4096;
+
+Msg failure(const PGresult* r) { return pg::lockTimeout(r) ? Msg::RecordHeld : Msg::RetrievalFailed; }
+
+} // namespace
+
+bool FileInstance::serverFetch(int key, const std::vector<int>* fields) {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    const KeyDesc& k = layout_.order(key);
+    const int n = static_cast<int>(k.components.size());
+    key_ = key;
+    f.params.clear();
+    for (int i = 0; i < n; ++i) addField(f.params, buffer_, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])], f.scratch);
+    f.params.add(std::int64_t{1});
+    ServerUse use(f);
+    if (!use) {
+        readFailed_ = true;
+        errors().report(Msg::RetrievalFailed, args(name(), use.err));
+        return false;
+    }
+    pg::Result r = use->run(f.q.walk(key, n, n, false, "", false, -1), f.params);
+    if (!pg::succeeded(r.get())) {
+        readFailed_ = true;
+        errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
+        return false;
+    }
+    if (PQntuples(r.get()) == 0) {
+        setFrom(key, -1); // next() goes on from where the value would be
+        return false;
+    }
+    s.record.resize(layout_.structSize);
+    std::int64_t row, rev;
+    std::string why;
+    if (!readServerRow(r.get(), 0, layout_, s.record.data(), row, rev, why)) {
+        setFrom(key, -1);
+        readFailed_ = true;
+        errors().report(Msg::RetrievalFailed, args(name(), why));
+        return false;
+    }
+    if (fields) {
+        // As the data folder's fetchFields leaves it: the others blank.
+        std::vector<int> read, blank;
+        fieldsToRead(layout_, key, *fields, read, blank);
+        blankFields(s.record.data(), layout_, blank);
+    }
+    std::memcpy(buffer_, s.record.data(), layout_.structSize);
+    row_ = row;
+    rev_ = rev;
+    anchorAtBuffer();
+    return true;
+}
+
+bool FileInstance::serverFill(int dir) {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    auto& c = *cursor_;
+    const std::size_t size = layout_.structSize;
+    c.settle(size);
+    c.misfit.clear();
+    c.ranged = c.rangeEnded = false; // the server selects a range by itself
+    const bool fwd = dir > 0;
+    const KeyDesc& k = layout_.order(key_);
+    const int n = static_cast<int>(k.components.size());
+    const bool unique = key_ < static_cast<int>(layout_.keys.size()) && k.primary;
+
+    int equal = std::max(c.within, 0), compared = equal;
+    bool withRow = false;
+    const char* op = "";
+    switch (c.anchor) {
+    case Cursor::Anchor::Start: equal = compared = 0; break;
+    case Cursor::Anchor::From:
+        compared = c.components;
+        op = fwd ? ">=" : "<=";
+        break;
+    case Cursor::Anchor::After:
+        compared = n;
+        withRow = !unique;
+        op = fwd ? ">" : "<";
+        break;
+    case Cursor::Anchor::AtOrAfter:
+        compared = n;
+        withRow = !unique;
+        op = fwd ? ">=" : "<";
+        break;
+    }
+    equal = std::min(equal, compared);
+    if (s.snapshotTx) c.batch = std::clamp(c.batch, kSnapshotBatch, kMaxSnapshotBatch);
+    const std::size_t want = c.batch;
+
+    f.params.clear();
+    const void* anchor = c.rec.data();
+    for (int i = 0; i < compared; ++i) addField(f.params, anchor, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])], f.scratch);
+    if (withRow && *op) f.params.add(c.row);
+    if (c.rangeField >= 0) {
+        const auto [least, greatest] = fieldBounds(layout_.fields[static_cast<std::size_t>(c.rangeField)]);
+        f.params.add(c.low);
+        f.params.add(c.high);
+        f.params.add(least);
+        f.params.add(greatest);
+    }
+    f.params.add(static_cast<std::int64_t>(want));
+
+    ServerUse use(f);
+    if (!use) {
+        errors().report(Msg::RetrievalFailed, args(name(), use.err));
+        return false;
+    }
+    pg::Result r = use->run(f.q.walk(key_, equal, compared, withRow, op, !fwd, c.rangeField), f.params);
+    if (!pg::succeeded(r.get())) {
+        errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
+        return false;
+    }
+    // The fields a snapshot's walk was asked to read; the others blank.
+    std::vector<int> blank;
+    if (s.only && s.snapshotTx) {
+        std::vector<int> wanted = *s.only, read;
+        if (c.rangeField >= 0) wanted.push_back(c.rangeField);
+        fieldsToRead(layout_, key_, wanted, read, blank);
+    }
+    const std::size_t got = static_cast<std::size_t>(PQntuples(r.get()));
+    if (c.images.size() < got * size) c.images.resize(got * size);
+    if (c.rows.size() < got) { c.rows.resize(got); c.revs.resize(got); }
+    std::size_t taken = 0;
+    for (; taken < got; ++taken) {
+        void* rec = c.images.data() + taken * size;
+        if (!readServerRow(r.get(), static_cast<int>(taken), layout_, rec, c.rows[taken], c.revs[taken], c.misfit)) break;
+        if (!blank.empty()) blankFields(rec, layout_, blank);
+    }
+    // On a misfit the records before it are handed out; the next fill
+    // starts at it again and reports it.
+    c.dir = dir;
+    c.n = taken;
+    c.pos = 0;
+    if (c.misfit.empty()) c.batch = std::min(c.batch * 4, s.snapshotTx ? kMaxSnapshotBatch : kMaxBatch);
+    return true;
+}
+
+bool FileInstance::serverReread() {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    if (row_ == 0) {
+        errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
+        return false;
+    }
+    ServerUse use(f);
+    if (!use) {
+        errors().report(Msg::RetrievalFailed, args(name(), use.err));
+        return false;
+    }
+    f.params.clear();
+    f.params.add(row_);
+    pg::Result r = use->run(f.q.byRow(), f.params);
+    if (!pg::succeeded(r.get())) {
+        errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
+        return false;
+    }
+    if (PQntuples(r.get()) == 0) {
+        errors().report(Msg::RetrievalChanged, args(name(), kRecordGone));
+        return false;
+    }
+    s.record.resize(layout_.structSize);
+    std::int64_t row, rev;
+    std::string why;
+    if (!readServerRow(r.get(), 0, layout_, s.record.data(), row, rev, why)) {
+        errors().report(Msg::RetrievalFailed, args(name(), why));
+        return false;
+    }
+    std::memcpy(buffer_, s.record.data(), layout_.structSize);
+    row_ = row;
+    rev_ = rev;
+    return true;
+}
+
+std::int64_t FileInstance::serverRecords() {
+    ServerFile& f = *storage_->server;
+    ServerUse use(f);
+    if (!use) {
+        errors().report(Msg::RetrievalFailed, args(name(), use.err));
+        return 0;
+    }
+    f.params.clear();
+    pg::Result r = use->run(f.q.count(), f.params);
+    if (!pg::succeeded(r.get()) || PQntuples(r.get()) != 1) {
+        errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
+        return 0;
+    }
+    return std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+}
+
+} // namespace tolvera
+#endif

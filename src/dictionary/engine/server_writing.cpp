@@ -1,0 +1,259 @@
+// Writing on the office server: insert (completing a reserved number),
+// update against the revision read, delete, and the numbering that reserves
+// the next number under an advisory lock. Outside a Transaction each write
+// is one statement, which the server keeps whole or not at all; inside one,
+// a write that may fail runs under a savepoint, as a failed statement would
+// otherwise undo the whole Transaction.
+#if TOLVERA_HAS_SERVER
+#include <cstdint>
+
+#include "dictionary/engine/file_state.h"
+
+namespace tolvera {
+
+using namespace engine;
+
+namespace {
+
+// A statement of a Transaction that may fail without ending it.
+class Savepoint {
+public:
+    Savepoint(pg::Connection& c, bool wanted) : c_(c), on_(wanted) {
+        if (on_) on_ = pg::succeeded(c_.exec("SAVEPOINT w").get());
+    }
+    void done(bool ok) {
+        if (!on_) return;
+        c_.exec(ok ? "RELEASE SAVEPOINT w" : "ROLLBACK TO SAVEPOINT w");
+        on_ = false;
+    }
+    ~Savepoint() { done(false); }
+
+private:
+    pg::Connection& c_;
+    bool on_;
+};
+
+void addRecord(ServerFile& f, const Layout& l, const void* rec) {
+    f.params.clear();
+    for (const auto& fd : l.fields) addField(f.params, rec, fd, f.scratch);
+}
+
+// The first unique key another record than `exceptRow` shares with `rec`; -1 none.
+int duplicateOf(ServerFile& f, pg::Connection& c, const Layout& l, const void* rec, std::int64_t exceptRow) {
+    for (std::size_t k = 0; k < l.keys.size(); ++k) {
+        if (!l.keys[k].primary) continue;
+        f.params.clear();
+        for (int comp : l.keys[k].components) addField(f.params, rec, l.fields[static_cast<std::size_t>(comp)], f.scratch);
+        f.params.add(exceptRow);
+        pg::Result r = c.run(f.q.duplicate(static_cast<int>(k)), f.params);
+        if (pg::succeeded(r.get()) && PQntuples(r.get()) > 0) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+std::int64_t number(const PGresult* r) { return std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10); }
+
+std::int64_t changes(const PGresult* r) { return std::strtoll(PQcmdTuples(const_cast<PGresult*>(r)), nullptr, 10); }
+
+// Why a write can't begin on the file ("" when it can).
+std::string notWritable(const Storage& s, pg::Connection& c) {
+    if (s.snapshotTx) return kSnapshotOpen;
+    if (s.explicitTx && c.failedTransaction()) return kTransactionUndone;
+    return {};
+}
+
+} // namespace
+
+bool FileInstance::serverInsert(int* duplicateKey) {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    const std::string nm = name();
+    ServerUse use(f);
+    if (!use) {
+        errors().report(Msg::InsertFailed, args(nm, use.err));
+        return false;
+    }
+    if (std::string e = notWritable(s, *use); !e.empty()) {
+        errors().report(Msg::InsertFailed, args(nm, e));
+        return false;
+    }
+    std::int64_t row = 0, rev = 1;
+    bool done = false;
+    if (reservedRow_ != 0) {
+        // Complete the record added when the insert began.
+        addRecord(f, layout_, buffer_);
+        f.params.add(reservedRow_);
+        Savepoint sp(*use, s.explicitTx);
+        pg::Result r = use->run(f.q.overwrite(), f.params);
+        if (!pg::succeeded(r.get())) {
+            const bool dupState = pg::uniqueViolation(r.get());
+            const std::string e = pg::errorText(r.get(), *use);
+            sp.done(false);
+            const int dup = dupState ? duplicateOf(f, *use, layout_, buffer_, reservedRow_) : -1;
+            if (dup >= 0 && duplicateKey) *duplicateKey = dup;
+            else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
+            else errors().report(Msg::InsertFailed, args(nm, e));
+            return false;
+        }
+        sp.done(true);
+        if (PQntuples(r.get()) == 1) {
+            done = true;
+            row = reservedRow_;
+            rev = number(r.get());
+        }
+    }
+    if (!done) {
+        // No reservation, or it is gone (another station deleted it): add
+        // the record. A duplicate adds nothing and says so by no row.
+        addRecord(f, layout_, buffer_);
+        pg::Result r = use->run(f.q.insert(), f.params);
+        if (!pg::succeeded(r.get())) {
+            errors().report(Msg::InsertFailed, args(nm, pg::errorText(r.get(), *use)));
+            return false;
+        }
+        if (PQntuples(r.get()) == 0) {
+            const int dup = duplicateOf(f, *use, layout_, buffer_, 0);
+            if (dup >= 0 && duplicateKey) *duplicateKey = dup;
+            else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
+            else errors().report(Msg::InsertFailed, args(nm, "another station added and removed a record of the same key meanwhile (23505)"));
+            return false;
+        }
+        row = number(r.get());
+    }
+    reservedRow_ = 0;
+    row_ = row;
+    rev_ = rev;
+    if (key_ >= 0) anchorAtBuffer();
+    return true;
+}
+
+bool FileInstance::serverUpdate() {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    const std::string nm = name();
+    ServerUse use(f);
+    if (!use) {
+        errors().report(Msg::TransactionCancelled, args(nm, use.err));
+        return false;
+    }
+    if (std::string e = notWritable(s, *use); !e.empty()) {
+        errors().report(Msg::TransactionCancelled, args(nm, e));
+        return false;
+    }
+    addRecord(f, layout_, buffer_);
+    f.params.add(row_);
+    f.params.add(rev_);
+    Savepoint sp(*use, s.explicitTx);
+    pg::Result r = use->run(f.q.update(), f.params);
+    if (!pg::succeeded(r.get())) {
+        const bool dupState = pg::uniqueViolation(r.get()), held = pg::lockTimeout(r.get());
+        const std::string e = pg::errorText(r.get(), *use);
+        sp.done(false);
+        const int dup = dupState ? duplicateOf(f, *use, layout_, buffer_, row_) : -1;
+        if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
+        else errors().report(held ? Msg::TransactionCancelled : Msg::UpdateFailed, args(nm, e));
+        return false;
+    }
+    sp.done(true);
+    if (changes(r.get()) == 0) {
+        // Changed (or deleted) by another station since it was read.
+        errors().report(Msg::ChangedByOther, args(nm));
+        return false;
+    }
+    ++rev_;
+    if (key_ >= 0) anchorAtBuffer();
+    return true;
+}
+
+std::string FileInstance::serverDelete() {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    ServerUse use(f);
+    if (!use) return use.err;
+    if (std::string e = notWritable(s, *use); !e.empty()) return e;
+    f.params.clear();
+    f.params.add(row_);
+    Savepoint sp(*use, s.explicitTx);
+    pg::Result r = use->run(f.q.deleteRow(), f.params);
+    if (!pg::succeeded(r.get())) return pg::errorText(r.get(), *use);
+    sp.done(true);
+    if (changes(r.get()) == 0) return kRecordGone;
+    if (key_ >= 0) {
+        // Walk on from the deleted record's place.
+        auto& c = *cursor_;
+        if (c.pos > 0 && c.rows[c.pos - 1] == row_) c.settle(layout_.structSize);
+        else anchorAtBuffer();
+    }
+    if (reservedRow_ == row_) reservedRow_ = 0;
+    row_ = rev_ = 0;
+    return {};
+}
+
+bool FileInstance::serverReserve(int key, std::string& why) {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    ServerUse use(f);
+    if (!use) {
+        why = use.err;
+        return false;
+    }
+    if ((why = notWritable(s, *use)).empty() == false) return false;
+    const bool own = !s.explicitTx;
+    // The numbers of one file are handed out one station at a time: the
+    // highest is read and the next added under one lock, so two stations
+    // never take the same number and none is skipped.
+    if (own && !pg::succeeded(use->exec("BEGIN").get())) {
+        why = pg::errorText(nullptr, *use);
+        return false;
+    }
+    auto fail = [&](const PGresult* r) {
+        why = pg::errorText(r, *use);
+        if (own) use->exec("ROLLBACK");
+        return false;
+    };
+    f.params.clear();
+    f.params.add(f.lockKey);
+    pg::Result r = use->run("SELECT pg_advisory_xact_lock($1)", f.params);
+    if (!pg::succeeded(r.get())) return fail(r.get());
+    f.params.clear();
+    r = use->run(f.q.highest(key), f.params);
+    if (!pg::succeeded(r.get())) return fail(r.get());
+    const std::int64_t top = PQntuples(r.get()) ? number(r.get()) : 0;
+    if (top >= INT32_MAX) {
+        why = "the numbers of the key are used up (0)";
+        if (own) use->exec("ROLLBACK");
+        return false;
+    }
+    const KeyDesc& kd = layout_.keys[static_cast<std::size_t>(key)];
+    clear();
+    setInt(buffer_, layout_.fields[static_cast<std::size_t>(kd.components[0])], top + 1);
+    addRecord(f, layout_, buffer_);
+    r = use->run(f.q.insert(), f.params);
+    if (!pg::succeeded(r.get())) return fail(r.get());
+    if (PQntuples(r.get()) == 0) {
+        why = "the number was taken by another program meanwhile (23505)";
+        if (own) use->exec("ROLLBACK");
+        return false;
+    }
+    const std::int64_t row = number(r.get());
+    if (own) {
+        r = use->exec("COMMIT");
+        if (!pg::succeeded(r.get()) || !use->idle()) return fail(r.get());
+    }
+    reservedRow_ = row_ = row;
+    rev_ = 1;
+    return true;
+}
+
+void FileInstance::serverDropReserved(std::int64_t row) {
+    ServerFile& f = *storage_->server;
+    ServerUse use(f);
+    if (!use || !notWritable(*storage_, *use).empty()) return;
+    f.params.clear();
+    f.params.add(row);
+    Savepoint sp(*use, storage_->explicitTx);
+    if (pg::succeeded(use->run(f.q.deleteRow(), f.params).get())) sp.done(true);
+}
+
+} // namespace tolvera
+#endif
