@@ -13,6 +13,7 @@
 #include "ebooks/ebook_output.h"
 #include "ebooks/ebook_written_check.h"
 #include "ebooks/ebooks.h"
+#include "processing/period.h"
 
 namespace tolvera::cli {
 
@@ -27,6 +28,8 @@ int run(const std::string& name, const std::vector<std::string>& args,
     const std::optional<EbookParams> p = ebookRun(name, name + kArguments, opt);
     if (!p) return 2;
     Station st(".");
+    // The company is read twice, here and by the run: one open serves both.
+    OpenForRun company(st.PPO);
     if (!companyKnown(name, st, G1.W1_PRE)) return 1;
     EbookResult r = writer(st, *p);
     if (!r.written) return 1;

@@ -22,7 +22,7 @@ int run(const std::vector<std::string>& args) {
     if (!opt.error().empty()) return badArguments("pdv", kUsage, opt.error());
     Station st(".");
     PDVPRV rec;
-    if (int code = computeReturn("pdv", kUsage, opt, st, rec)) return code;
+    if (int code = computeReturn("pdv", kUsage, opt, st, rec, ReturnKept::Returned)) return code;
     const Layout& l = PDVPRV::layout();
     std::vector<std::string> header, values;
     for (const FieldDesc& f : l.fields) {

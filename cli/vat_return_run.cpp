@@ -9,7 +9,8 @@
 
 namespace tolvera::cli {
 
-int computeReturn(const std::string& name, const std::string& usage, Options& opt, Station& st, PDVPRV& out) {
+int computeReturn(const std::string& name, const std::string& usage, Options& opt, Station& st, PDVPRV& out,
+                  ReturnKept kept) {
     auto bad = [&](const std::string& why) { return badArguments(name, usage, why); };
     auto company = opt.company();
     if (!company) return bad(opt.error());
@@ -25,7 +26,19 @@ int computeReturn(const std::string& name, const std::string& usage, Options& op
     G1.W1_PRE = *company;
     G1.W1_DATOD = *from;
     G1.W1_DATDO = *to;
-    VatReturnResult r = runVatReturn(st, VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office)));
+    const VatReturnRequest request = VatReturnRequest::fromSelection(static_cast<std::int32_t>(*office));
+    if (kept == ReturnKept::Returned) {
+        // A process of its own starts with no return in PDVPRV: the one
+        // computed is the one it would add there.
+        VatComputation c = computeVatReturn(st, request);
+        if (!c.ok()) {
+            std::cerr << c.refusal << "\n";
+            return 1;
+        }
+        out = c.record;
+        return 0;
+    }
+    VatReturnResult r = runVatReturn(st, request);
     if (r.outcome == VatOutcome::Refused) {
         std::cerr << r.message << "\n";
         return 1;

@@ -124,14 +124,17 @@ std::optional<std::string> toCp1250(std::string_view utf8, std::string* badChar)
 long toCp1250Into(std::string_view utf8, char* out, std::size_t room) {
     std::size_t n = 0, i = 0;
     while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int b = c;
-        if (c < 0x80) {
-            ++i;
-        } else {
-            char32_t u;
-            if (!decode(utf8, i, u) || (b = fromUnicode(u)) < 0) return -1;
+        // A run of ASCII is the same bytes in both.
+        const std::size_t run = asciiRun(utf8.substr(i));
+        if (run > 0) {
+            if (n < room) std::memcpy(out + n, utf8.data() + i, std::min(run, room - n));
+            n += run;
+            i += run;
+            continue;
         }
+        char32_t u;
+        int b;
+        if (!decode(utf8, i, u) || (b = fromUnicode(u)) < 0) return -1;
         if (n < room) out[n] = static_cast<char>(b);
         ++n;
     }
@@ -142,8 +145,7 @@ void appendUtf8(std::string& out, std::string_view cp) {
     std::size_t i = 0;
     while (i < cp.size()) {
         // A run of ASCII in one append (most texts are all of it).
-        std::size_t j = i;
-        while (j < cp.size() && static_cast<unsigned char>(cp[j]) < 0x80) ++j;
+        const std::size_t j = i + asciiRun(cp.substr(i));
         out.append(cp.data() + i, j - i);
         if (j == cp.size()) return;
         const unsigned char c = static_cast<unsigned char>(cp[j]);

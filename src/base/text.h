@@ -22,6 +22,21 @@ std::string toUtf8(std::string_view cp1250);
 // Appends; avoids a temporary on hot paths.
 void appendUtf8(std::string& out, std::string_view cp1250);
 
+// The length of the run of ASCII bytes (below 0x80) that `s` starts with,
+// read eight bytes at a time: most texts are all of it.
+inline std::size_t asciiRun(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
 // Trailing blanks are not significant; leading ones are kept.
 inline std::string_view trimRight(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

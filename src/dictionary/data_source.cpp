@@ -64,6 +64,8 @@ std::string schemaOf(const fs::path& folder) {
 
 } // namespace
 
+std::string folderSchema(const fs::path& folder) { return schemaOf(folder); }
+
 void setConfiguredServer(std::string conninfo) {
     std::lock_guard g(lock());
     configured() = std::move(conninfo);
@@ -82,7 +84,7 @@ DataSource dataSourceFor(const fs::path& folder) {
     if (d.server.empty()) {
         if (std::string t = environment("TOLVERA_TEST_SERVER"); !t.empty()) {
             d.server = std::move(t);
-            d.schema = schemaOf(folder);
+            d.schemaPerFolder = true;
         }
     }
     return d;

@@ -16,8 +16,14 @@ struct DataSource {
     // The server's schema holding the tables; empty: the connection's own
     // (its search_path, which the connection string may set).
     std::string schema;
+    // The test suite's run: the schema is the folder's own, named when the
+    // first file opens (folderSchema).
+    bool schemaPerFolder = false;
     bool onServer() const { return !server.empty(); }
 };
+
+// The schema of a data folder in the test suite's server run.
+std::string folderSchema(const std::filesystem::path& folder);
 
 // The server the program uses: TOLVERA_DATABASE when set, else the one given
 // here (Baza= of the settings file's data section), else none.

@@ -220,6 +220,8 @@ private:
     void openOnServer();
     bool serverFetch(int key, const std::vector<int>* fields);
     bool serverFill(int dir);
+    bool serverJoinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields);
+    void serverJoined();
     bool serverReread();
     std::int64_t serverRecords();
     bool serverInsert(int* duplicateKey);

@@ -282,28 +282,30 @@ std::vector<std::pair<std::string, std::string>> ServerSql::columns() const {
     return v;
 }
 
-std::string ServerSql::walk(int key, int equal, int compared, bool withRow, const char* op, bool descending, int rangeField) const {
+std::string ServerSql::walk(int key, int equal, int compared, bool withRow, const char* op, bool descending, int rangeField,
+                            const std::vector<int>* columns, const Join* join) const {
     const KeyDesc& k = l_->order(key);
     const bool unique = key < static_cast<int>(l_->keys.size()) && k.primary;
     int n = 0;
     auto comp = [&](int i) { return k.components[static_cast<std::size_t>(i)]; };
     std::string where;
-    for (int i = 0; i < equal; ++i) where += (where.empty() ? "" : " AND ") + orderColumn(comp(i)) + " = " + orderParam(comp(i), ++n);
+    auto col = [&](int field) { return "t." + orderColumn(field); };
+    for (int i = 0; i < equal; ++i) where += (where.empty() ? "" : " AND ") + col(comp(i)) + " = " + orderParam(comp(i), ++n);
     const bool compare = *op && (compared > equal || withRow);
     if (compare) {
         std::string l, r;
         for (int i = equal; i < compared; ++i) {
-            l += (l.empty() ? "" : ", ") + orderColumn(comp(i));
+            l += (l.empty() ? "" : ", ") + col(comp(i));
             r += (r.empty() ? "" : ", ") + orderParam(comp(i), ++n);
         }
         if (withRow) {
-            l += std::string(l.empty() ? "" : ", ") + "\"_row\"";
+            l += std::string(l.empty() ? "" : ", ") + "t.\"_row\"";
             r += (r.empty() ? "" : ", ") + ("$" + std::to_string(++n));
         }
         where += std::string(where.empty() ? "" : " AND ") + "(" + l + ") " + op + " (" + r + ")";
     }
     if (rangeField >= 0) {
-        const std::string f = pg::quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
+        const std::string f = "t." + pg::quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
         const std::string a = "$" + std::to_string(n + 1), b = "$" + std::to_string(n + 2), lo = "$" + std::to_string(n + 3),
                           hi = "$" + std::to_string(n + 4);
         n += 4;
@@ -311,11 +313,34 @@ std::string ServerSql::walk(int key, int equal, int compared, bool withRow, cons
                  " > " + hi + ")";
     }
     const bool desc = compare ? (op[0] == '<') : descending;
-    std::string s = "SELECT " + select_ + " FROM " + table_;
+    std::string s = "SELECT ";
+    if (columns)
+        for (int fi : *columns) s += "t." + pg::quoted(l_->fields[static_cast<std::size_t>(fi)].name) + ", ";
+    else
+        for (const auto& fd : l_->fields) s += "t." + pg::quoted(fd.name) + ", ";
+    s += "t.\"_row\", t.\"_rev\"";
+    if (join) {
+        const Layout& o = *join->other;
+        const KeyDesc& ok = o.order(join->key);
+        const ServerSql other(o);
+        std::string inner, on;
+        for (int fi : join->fields) inner += "o." + pg::quoted(o.fields[static_cast<std::size_t>(fi)].name) + ", ";
+        for (std::size_t i = 0; i < ok.components.size() && i < join->link.size(); ++i) {
+            const int oc = ok.components[i];
+            const std::string mine = "t." + pg::quoted(l_->fields[static_cast<std::size_t>(join->link[i])].name);
+            on += std::string(i ? " AND " : "") + "o." + other.orderColumn(oc) + " = " +
+                  (isText(o.fields[static_cast<std::size_t>(oc)]) ? "tolvera_order(" + mine + ")" : mine);
+        }
+        for (int fi : join->fields) s += ", j." + pg::quoted(o.fields[static_cast<std::size_t>(fi)].name);
+        s += ", j.\"_row\", j.\"_rev\" FROM " + table_ + " t LEFT JOIN LATERAL (SELECT " + inner + "o.\"_row\", o.\"_rev\" FROM " +
+             other.table() + " o WHERE " + on + " ORDER BY o.\"_row\" LIMIT 1) j ON true";
+    } else {
+        s += " FROM " + table_ + " t";
+    }
     if (!where.empty()) s += " WHERE " + where;
     s += " ORDER BY ";
-    for (std::size_t i = 0; i < k.components.size(); ++i) s += (i ? ", " : "") + orderColumn(k.components[i]) + (desc ? " DESC" : "");
-    if (!unique) s += std::string(", \"_row\"") + (desc ? " DESC" : "");
+    for (std::size_t i = 0; i < k.components.size(); ++i) s += (i ? ", " : "") + col(k.components[i]) + (desc ? " DESC" : "");
+    if (!unique) s += std::string(", t.\"_row\"") + (desc ? " DESC" : "");
     return s + " LIMIT $" + std::to_string(n + 1);
 }
 

@@ -124,7 +124,20 @@ public:
     // the records whose field lies between two parameters or outside what
     // the field holds (two more). Descending for "<"/"<=" and when
     // `descending`. LIMIT is the last parameter.
-    std::string walk(int key, int equal, int compared, bool withRow, const char* op, bool descending, int rangeField) const;
+    // With `columns`, only those fields (by index, in that order), then
+    // _row and _rev. With `join`, each row then holds the other file's
+    // record a lookup by its key would find (see Join).
+    struct Join;
+    std::string walk(int key, int equal, int compared, bool withRow, const char* op, bool descending, int rangeField,
+                     const std::vector<int>* columns = nullptr, const Join* join = nullptr) const;
+    // The record of `other` whose key `key` equals this layout's fields
+    // `link`, the first of them as a lookup finds it: its `fields` (by
+    // index), _row (NULL when there is none) and _rev follow this layout's.
+    struct Join {
+        const Layout* other = nullptr;
+        int key = -1;
+        std::vector<int> link, fields;
+    };
     // Whether another record than the given row holds the key's values.
     std::string duplicate(int key) const;
     // The highest value of the key's first component.

@@ -238,8 +238,8 @@ private:
     bool scanText(std::string_view s) {
         high_ = false;
         for (std::size_t i = 0; i < s.size();) {
-            if (static_cast<unsigned char>(s[i]) < 0x80) {
-                ++i;
+            if (const std::size_t run = asciiRun(s.substr(i))) {
+                i += run;
                 continue;
             }
             high_ = true;
@@ -461,7 +461,7 @@ bool isDigits(std::string_view s, std::size_t n) {
 }
 
 TextFault textFault(std::string_view cp1250) {
-    for (std::size_t i = 0; i < cp1250.size(); ++i) {
+    for (std::size_t i = asciiRun(cp1250); i < cp1250.size(); ++i) {
         const auto c = static_cast<unsigned char>(cp1250[i]);
         if (c < 0x80) continue;
         if (undefinedCp1250(c)) return TextFault::NotCp1250;

@@ -26,8 +26,14 @@ std::size_t utf8Size(std::string_view cp1250) {
         for (int b = 0; b < 256; ++b) a[b] = static_cast<unsigned char>(toUtf8(std::string(1, static_cast<char>(b))).size());
         return a;
     }();
+    // ASCII stays one byte: only the bytes above it are looked up.
     std::size_t n = 0;
-    for (unsigned char c : cp1250) n += kSize[c];
+    for (std::size_t i = 0; i < cp1250.size();) {
+        const std::size_t run = asciiRun(cp1250.substr(i));
+        n += run;
+        i += run;
+        if (i < cp1250.size()) n += kSize[static_cast<unsigned char>(cp1250[i++])];
+    }
     return n;
 }
 

@@ -26,39 +26,23 @@ std::string dateForm(Date d) {
     return s;
 }
 
-void appendAmount(std::string& out, Decimal d) {
-    const std::int64_t c = d.cents();
-    std::uint64_t v = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-    char b[24];
-    char* e = b + sizeof b;
-    char* p = e;
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (c < 0) *--p = '-';
-    out.append(p, static_cast<std::size_t>(e - p));
-}
+void appendAmount(std::string& out, Decimal d) { d.appendPlain(out); }
 
 std::string trimmed(std::string_view cp1250) {
-    std::string s(trimBoth(cp1250));
-    bool broken = false;
+    const std::string_view t = trimBoth(cp1250);
+    // Most texts hold no line break: they are copied once.
+    if (t.find('\n') == std::string_view::npos && t.find('\r') == std::string_view::npos) return std::string(t);
+    std::string s(t);
     for (char& c : s)
-        if (c == '\r' || c == '\n') c = ' ', broken = true;
-    if (broken) s = std::string(trimBoth(s));
-    return s;
+        if (c == '\r' || c == '\n') c = ' ';
+    return std::string(trimBoth(s));
 }
 
 bool commaForSeparator(std::string& text) {
-    bool had = false;
-    for (char& c : text)
-        if (c == ';') c = ',', had = true;
-    return had;
+    std::size_t at = text.find(';');
+    if (at == std::string::npos) return false;
+    for (; at != std::string::npos; at = text.find(';', at + 1)) text[at] = ',';
+    return true;
 }
 
 std::string periodText(Date first) {

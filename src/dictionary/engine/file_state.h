@@ -110,7 +110,10 @@ void fieldsToRead(const Layout& l, int key, const std::vector<int>& fields, std:
 #if TOLVERA_HAS_SERVER
 // A result row of the server (the fields, then row and revision) into a
 // record, every value checked as readRow checks it.
-bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why);
+// With `columns`, the row holds only those fields; its columns begin at
+// `offset` (a record joined to another's).
+bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
+                   const std::vector<int>* columns = nullptr, int offset = 0);
 // One field of a record as a parameter (texts as UTF-8).
 void addField(pg::Params& p, const void* rec, const FieldDesc& f, std::string& scratch);
 #endif
@@ -180,6 +183,18 @@ struct ServerFile {
     pg::Params params;
     std::string scratch;
     std::int64_t lockKey = 0; // the advisory lock of the file's numbering
+
+    // A file read with each record of a walk in a snapshot (joinOn): the
+    // other's records of the batch read last, as each row brought them
+    // (state 1 read, 0 none, -2 not readable, why in joinWhy).
+    std::optional<pg::ServerSql::Join> join;
+    FileInstance* joinOther = nullptr;
+    std::vector<int> joinBlank;
+    bool batchJoined = false;
+    std::vector<std::uint8_t> joinImages;
+    std::vector<std::int64_t> joinRows, joinRevs;
+    std::vector<signed char> joinState;
+    std::vector<std::string> joinWhy;
 };
 
 // The connection of one operation: the held one, or one taken for it.

@@ -181,6 +181,7 @@ void engine::fieldsToRead(const Layout& l, int key, const std::vector<int>& fiel
 
 bool FileInstance::joinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields) {
     joined_ = -1;
+    if (usable() && storage_->onServer()) return serverJoinOn(other, otherKey, link, fields);
     if (!usable() || !storage_->db || !sqlite3_get_autocommit(storage_->db)) return false;
     if (&other == this || !other.usable() || !other.storage_->db || other.layout_.storage != StorageKind::Keyed ||
         otherKey < 0 || otherKey >= other.layout_.orders() ||
@@ -210,6 +211,9 @@ bool FileInstance::joinOn(FileInstance& other, int otherKey, const std::vector<i
 
 void FileInstance::joinOff() {
     if (storage_) storage_->joined.reset();
+#if TOLVERA_HAS_SERVER
+    if (storage_ && storage_->server) storage_->server->join.reset();
+#endif
     joined_ = -1;
 }
 
@@ -531,6 +535,9 @@ bool FileInstance::step(int dir) {
     row_ = c.rows[c.pos];
     rev_ = c.revs[c.pos];
     ++c.pos;
+#if TOLVERA_HAS_SERVER
+    if (storage_->server && storage_->server->batchJoined) joined_ = kJoinedUnread;
+#endif
     return true;
 }
 
@@ -631,6 +638,7 @@ bool FileInstance::stepLive() {
 }
 
 int FileInstance::joined() {
+    if (joined_ == kJoinedUnread && storage_ && storage_->onServer()) serverJoined();
     if (joined_ == kJoinedUnread) {
         auto& c = *cursor_;
         if (c.current && storage_ && storage_->joined) readJoined(c.current);

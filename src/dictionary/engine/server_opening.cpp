@@ -144,6 +144,7 @@ std::int64_t lockKeyOf(const DataSource& src, const std::string& label) {
 void FileInstance::openOnServer() {
     const std::string nm = name();
     auto f = std::make_unique<ServerFile>(layout_, station_.source());
+    if (f->src.schemaPerFolder && f->src.schema.empty()) f->src.schema = folderSchema(f->src.folder);
     f->lockKey = lockKeyOf(f->src, layout_.label);
     bool denied = false;
     for (int round = 0; round < 4; ++round) {

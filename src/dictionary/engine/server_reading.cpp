@@ -119,39 +119,108 @@ bool FileInstance::serverFill(int dir) {
     }
     f.params.add(static_cast<std::int64_t>(want));
 
+    // Inside a snapshot: only the fields asked for (readOnlyFields), and
+    // the joined file's record with each (joinOn).
+    const bool inSnapshot = s.snapshotTx;
+    std::vector<int> columns;
+    const bool few = inSnapshot && s.only;
+    if (few) {
+        std::vector<int> wanted = *s.only, blank;
+        if (c.rangeField >= 0) wanted.push_back(c.rangeField); // a misfit in it must be read to be reported
+        fieldsToRead(layout_, key_, wanted, columns, blank);
+    }
+    const pg::ServerSql::Join* join = inSnapshot && f.join ? &*f.join : nullptr;
+    f.batchJoined = join != nullptr;
+
     ServerUse use(f);
     if (!use) {
         errors().report(Msg::RetrievalFailed, args(name(), use.err));
         return false;
     }
-    pg::Result r = use->run(f.q.walk(key_, equal, compared, withRow, op, !fwd, c.rangeField), f.params);
+    pg::Result r = use->run(f.q.walk(key_, equal, compared, withRow, op, !fwd, c.rangeField, few ? &columns : nullptr, join), f.params);
     if (!pg::succeeded(r.get())) {
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
         return false;
     }
-    // The fields a snapshot's walk was asked to read; the others blank.
-    std::vector<int> blank;
-    if (s.only && s.snapshotTx) {
-        std::vector<int> wanted = *s.only, read;
-        if (c.rangeField >= 0) wanted.push_back(c.rangeField);
-        fieldsToRead(layout_, key_, wanted, read, blank);
-    }
     const std::size_t got = static_cast<std::size_t>(PQntuples(r.get()));
     if (c.images.size() < got * size) c.images.resize(got * size);
     if (c.rows.size() < got) { c.rows.resize(got); c.revs.resize(got); }
+    const int joinAt = static_cast<int>(few ? columns.size() : layout_.fields.size()) + 2;
+    const std::size_t otherSize = join ? join->other->structSize : 0;
+    if (join) {
+        f.joinImages.resize(got * otherSize);
+        f.joinRows.resize(got);
+        f.joinRevs.resize(got);
+        f.joinState.assign(got, 0);
+        f.joinWhy.resize(got);
+    }
     std::size_t taken = 0;
     for (; taken < got; ++taken) {
         void* rec = c.images.data() + taken * size;
-        if (!readServerRow(r.get(), static_cast<int>(taken), layout_, rec, c.rows[taken], c.revs[taken], c.misfit)) break;
-        if (!blank.empty()) blankFields(rec, layout_, blank);
+        if (few) std::memcpy(rec, s.blankRecord.data(), size);
+        if (!readServerRow(r.get(), static_cast<int>(taken), layout_, rec, c.rows[taken], c.revs[taken], c.misfit, few ? &columns : nullptr))
+            break;
+        if (join && !PQgetisnull(r.get(), static_cast<int>(taken), joinAt + static_cast<int>(join->fields.size()))) {
+            void* other = f.joinImages.data() + taken * otherSize;
+            join->other->clear(other);
+            f.joinState[taken] = readServerRow(r.get(), static_cast<int>(taken), *join->other, other, f.joinRows[taken], f.joinRevs[taken],
+                                               f.joinWhy[taken], &join->fields, joinAt)
+                                     ? 1
+                                     : -2;
+        }
     }
     // On a misfit the records before it are handed out; the next fill
     // starts at it again and reports it.
     c.dir = dir;
     c.n = taken;
     c.pos = 0;
-    if (c.misfit.empty()) c.batch = std::min(c.batch * 4, s.snapshotTx ? kMaxSnapshotBatch : kMaxBatch);
+    if (c.misfit.empty()) c.batch = std::min(c.batch * 4, inSnapshot ? kMaxSnapshotBatch : kMaxBatch);
     return true;
+}
+
+bool FileInstance::serverJoinOn(FileInstance& other, int otherKey, const std::vector<int>& link, const std::vector<int>& fields) {
+    Storage& s = *storage_;
+    if (&other == this || s.explicitTx || s.snapshotTx || !other.usable() || !other.storage_->onServer() ||
+        other.layout_.storage != StorageKind::Keyed || otherKey < 0 || otherKey >= other.layout_.orders() ||
+        link.size() != other.layout_.order(otherKey).components.size())
+        return false;
+    const DataSource& mine = s.server->src;
+    const DataSource& theirs = other.storage_->server->src;
+    if (mine.server != theirs.server || mine.schema != theirs.schema) return false;
+    pg::ServerSql::Join j;
+    j.other = &other.layout_;
+    j.key = otherKey;
+    j.link = link;
+    fieldsToRead(other.layout_, otherKey, fields, j.fields, s.server->joinBlank);
+    s.server->join = std::move(j);
+    s.server->joinOther = &other;
+    return true;
+}
+
+void FileInstance::serverJoined() {
+    ServerFile& f = *storage_->server;
+    const auto& c = *cursor_;
+    joined_ = -1;
+    if (!f.join || !f.joinOther || c.pos == 0 || c.pos > f.joinState.size()) return;
+    const std::size_t i = c.pos - 1;
+    FileInstance& other = *f.joinOther;
+    switch (f.joinState[i]) {
+    case 0: joined_ = 0; return;
+    case -2:
+        joined_ = -2;
+        errors().report(Msg::RetrievalFailed, args(other.name(), f.joinWhy[i]));
+        return;
+    default: break;
+    }
+    // As fetchFields leaves it: the fields read, the others blank.
+    const void* r = f.joinImages.data() + i * other.layout_.structSize;
+    for (int fi : f.join->fields) copyField(other.buffer_, r, other.layout_.fields[static_cast<std::size_t>(fi)]);
+    blankFields(other.buffer_, other.layout_, f.joinBlank);
+    other.row_ = f.joinRows[i];
+    other.rev_ = f.joinRevs[i];
+    other.key_ = f.join->key;
+    other.anchorAtBuffer();
+    joined_ = 1;
 }
 
 bool FileInstance::serverReread() {

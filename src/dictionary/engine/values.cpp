@@ -234,28 +234,32 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
 }
 
 #if TOLVERA_HAS_SERVER
-bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why) {
-    const int n = static_cast<int>(l.fields.size());
-    auto raw = [&](int col) { return std::string_view(PQgetvalue(r, tuple, col), static_cast<std::size_t>(PQgetlength(r, tuple, col))); };
+bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
+                   const std::vector<int>* columns, int offset) {
+    const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
+    auto fieldOf = [&](int i) { return columns ? (*columns)[static_cast<std::size_t>(i)] : i; };
+    auto raw = [&](int col) {
+        return std::string_view(PQgetvalue(r, tuple, offset + col), static_cast<std::size_t>(PQgetlength(r, tuple, offset + col)));
+    };
     auto whole = [&](int col, std::int64_t& out) {
-        if (PQgetisnull(r, tuple, col)) return false;
+        if (PQgetisnull(r, tuple, offset + col)) return false;
         const std::string_view v = raw(col);
         const auto res = std::from_chars(v.data(), v.data() + v.size(), out);
         return res.ec == std::errc() && res.ptr == v.data() + v.size();
     };
     auto shown = [&](int col) {
-        if (PQgetisnull(r, tuple, col)) return std::string("NULL");
+        if (PQgetisnull(r, tuple, offset + col)) return std::string("NULL");
         std::string t(raw(col));
         if (t.size() > 40) t = t.substr(0, 40) + "...";
-        return isText(l.fields[static_cast<std::size_t>(col)]) ? "'" + t + "'" : t;
+        return isText(l.fields[static_cast<std::size_t>(fieldOf(col))]) ? "'" + t + "'" : t;
     };
     row = rev = 0;
     whole(n, row);
     whole(n + 1, rev);
     for (int i = 0; i < n; ++i) {
-        const FieldDesc& f = l.fields[static_cast<std::size_t>(i)];
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
         Misfit m;
-        if (PQgetisnull(r, tuple, i)) {
+        if (PQgetisnull(r, tuple, offset + i)) {
             m = isText(f) ? Misfit::NotText : Misfit::NotWhole;
         } else if (isText(f)) {
             m = putText(raw(i), rec, f);
@@ -267,8 +271,11 @@ bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std
         std::string record = "record " + std::to_string(row);
         if (int pk = l.primaryKey(); pk >= 0) {
             std::string keyText;
-            for (int c : l.keys[static_cast<std::size_t>(pk)].components)
-                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + shown(c);
+            for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
+                int col = 0;
+                while (col < n && fieldOf(col) != c) ++col;
+                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + (col < n ? shown(col) : std::string("?"));
+            }
             record += " (" + keyText + ")";
         }
         why = record + ": " + l.prefix + ":" + f.name + " " + shown(i) + " " + misfitText(m, raw(i), f) + " (0)";
