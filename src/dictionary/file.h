@@ -229,6 +229,9 @@ private:
     std::string serverDelete();      // "" when deleted, else why not
     bool serverReserve(int key, std::string& why);
     void serverDropReserved(std::int64_t row);
+    bool serverDeferKeys();
+    bool serverFlush(std::string& why);
+    bool serverFlushForRead();
     bool serverBeginTransaction();
     bool serverCommitTransaction();
     void serverRollbackTransaction();

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary/error_manager.h"
@@ -195,6 +196,14 @@ struct ServerFile {
     std::vector<std::int64_t> joinRows, joinRevs;
     std::vector<signed char> joinState;
     std::vector<std::string> joinWhy;
+
+    // Filling a file that was empty when its Transaction began (deferKeys):
+    // the table is locked against other writers, each unique key's values
+    // added so far are known here, so a duplicate is found at once, and the
+    // records go to the server in COPY batches.
+    bool bulk = false;
+    std::vector<std::unordered_set<std::string>> bulkKeys; // per unique key
+    std::string copyRows; // COPY's text form, not yet sent
 };
 
 // The connection of one operation: the held one, or one taken for it.

@@ -22,6 +22,11 @@ bool FileInstance::serverReserve(int, std::string& why) {
     return false;
 }
 void FileInstance::serverDropReserved(std::int64_t) {}
+bool FileInstance::serverDeferKeys() { return false; }
+bool FileInstance::serverFlush(std::string&) { return true; }
+bool FileInstance::serverFlushForRead() { return true; }
+bool FileInstance::serverJoinOn(FileInstance&, int, const std::vector<int>&, const std::vector<int>&) { return false; }
+void FileInstance::serverJoined() {}
 bool FileInstance::serverBeginTransaction() { return false; }
 bool FileInstance::serverCommitTransaction() { return false; }
 void FileInstance::serverRollbackTransaction() {}

@@ -22,12 +22,25 @@ Msg failure(const PGresult* r) { return pg::lockTimeout(r) ? Msg::RecordHeld : M
 
 } // namespace
 
+// A read inside a fill sees what the fill has added.
+bool FileInstance::serverFlushForRead() {
+    ServerFile& f = *storage_->server;
+    std::string why;
+    if (!f.bulk || f.copyRows.empty() || serverFlush(why)) return true;
+    errors().report(Msg::RetrievalFailed, args(name(), why));
+    return false;
+}
+
 bool FileInstance::serverFetch(int key, const std::vector<int>* fields) {
     Storage& s = *storage_;
     ServerFile& f = *s.server;
     const KeyDesc& k = layout_.order(key);
     const int n = static_cast<int>(k.components.size());
     key_ = key;
+    if (!serverFlushForRead()) {
+        readFailed_ = true;
+        return false;
+    }
     f.params.clear();
     for (int i = 0; i < n; ++i) addField(f.params, buffer_, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])], f.scratch);
     f.params.add(std::int64_t{1});
@@ -77,6 +90,7 @@ bool FileInstance::serverFill(int dir) {
     c.settle(size);
     c.misfit.clear();
     c.ranged = c.rangeEnded = false; // the server selects a range by itself
+    if (!serverFlushForRead()) return false;
     const bool fwd = dir > 0;
     const KeyDesc& k = layout_.order(key_);
     const int n = static_cast<int>(k.components.size());
@@ -261,6 +275,7 @@ bool FileInstance::serverReread() {
 
 std::int64_t FileInstance::serverRecords() {
     ServerFile& f = *storage_->server;
+    if (!serverFlushForRead()) return 0;
     ServerUse use(f);
     if (!use) {
         errors().report(Msg::RetrievalFailed, args(name(), use.err));

@@ -44,10 +44,14 @@ bool FileInstance::serverCommitTransaction() {
     std::string e;
     if (!f.held || f.held->failedTransaction()) {
         e = kTransactionUndone;
+    } else if (!serverFlush(e)) {
+        // e says why
     } else {
         pg::Result r = f.held->exec("COMMIT");
         if (pg::succeeded(r.get()) && f.held->idle()) {
             s.explicitTx = false;
+            f.bulk = false;
+            f.bulkKeys.clear();
             if (s.snapshots == 0) f.letGo();
             return true;
         }
@@ -63,6 +67,9 @@ void FileInstance::serverRollbackTransaction() {
     ServerFile& f = *s.server;
     if (f.held) f.held->exec("ROLLBACK");
     s.explicitTx = false;
+    f.bulk = false;
+    f.bulkKeys.clear();
+    f.copyRows.clear();
     // A snapshot opened inside the Transaction read its state: it ends too.
     s.snapshots = 0;
     f.letGo();

@@ -64,10 +64,112 @@ std::string notWritable(const Storage& s, pg::Connection& c) {
 
 } // namespace
 
+namespace {
+
+// A record's values of a unique key as its order compares them (a text by
+// its weights: "ABC" and "abc" are one key).
+std::string keyImage(const Layout& l, const KeyDesc& k, const void* rec) {
+    std::string s;
+    for (int c : k.components) {
+        const FieldDesc& f = l.fields[static_cast<std::size_t>(c)];
+        if (isText(f)) {
+            for (unsigned char ch : getText(rec, f)) {
+                const std::uint16_t w = bosnianWeight(ch);
+                s += static_cast<char>(w >> 8);
+                s += static_cast<char>(w & 0xff);
+            }
+            s += '\0';
+        } else {
+            const std::int64_t v = getInt(rec, f);
+            s.append(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+    }
+    return s;
+}
+
+// One record as a line of COPY's text form.
+void copyLine(std::string& out, const Layout& l, const void* rec, std::string& scratch) {
+    for (std::size_t i = 0; i < l.fields.size(); ++i) {
+        const FieldDesc& f = l.fields[i];
+        if (i) out += '\t';
+        if (!isText(f)) {
+            out += std::to_string(getInt(rec, f));
+            continue;
+        }
+        scratch.clear();
+        appendUtf8(scratch, getText(rec, f));
+        for (char c : scratch) {
+            switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+            }
+        }
+    }
+    out += '\n';
+}
+
+constexpr std::size_t kCopyBatch = 1 << 20;
+
+} // namespace
+
+bool FileInstance::serverDeferKeys() {
+    Storage& s = *storage_;
+    ServerFile& f = *s.server;
+    if (f.bulk) return true;
+    if (!f.held || f.held->failedTransaction()) return false;
+    // Other stations may read on; a writer waits for the commit, as the
+    // data folder's writers wait for an import.
+    pg::Result r = f.held->exec("LOCK TABLE " + f.q.table() + " IN SHARE ROW EXCLUSIVE MODE; SELECT 1 FROM " + f.q.table() + " LIMIT 1");
+    if (!pg::succeeded(r.get()) || PQntuples(r.get()) != 0) return false;
+    f.bulk = true;
+    f.bulkKeys.assign(layout_.keys.size(), {});
+    f.copyRows.clear();
+    return true;
+}
+
+bool FileInstance::serverFlush(std::string& why) {
+    ServerFile& f = *storage_->server;
+    if (!f.bulk || f.copyRows.empty()) return true;
+    pg::Connection& c = *f.held;
+    std::string cols;
+    for (const auto& fd : layout_.fields) cols += (cols.empty() ? "" : ", ") + pg::quoted(fd.name);
+    pg::Result r = c.exec("COPY " + f.q.table() + " (" + cols + ") FROM STDIN");
+    bool ok = PQresultStatus(r.get()) == PGRES_COPY_IN;
+    if (ok) ok = PQputCopyData(c.get(), f.copyRows.data(), static_cast<int>(f.copyRows.size())) == 1;
+    if (ok || PQresultStatus(r.get()) == PGRES_COPY_IN) PQputCopyEnd(c.get(), ok ? nullptr : "the records could not be sent");
+    pg::Result end(PQgetResult(c.get()));
+    while (pg::Result more{PQgetResult(c.get())}) {}
+    f.copyRows.clear();
+    if (ok && pg::succeeded(end.get())) return true;
+    why = pg::errorText(end ? end.get() : r.get(), c);
+    return false;
+}
+
 bool FileInstance::serverInsert(int* duplicateKey) {
     Storage& s = *storage_;
     ServerFile& f = *s.server;
     const std::string nm = name();
+    if (f.bulk && reservedRow_ == 0) {
+        for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
+            if (!layout_.keys[k].primary || f.bulkKeys[k].count(keyImage(layout_, layout_.keys[k], buffer_)) == 0) continue;
+            if (duplicateKey) *duplicateKey = static_cast<int>(k);
+            else errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[k].written));
+            return false;
+        }
+        for (std::size_t k = 0; k < layout_.keys.size(); ++k)
+            if (layout_.keys[k].primary) f.bulkKeys[k].insert(keyImage(layout_, layout_.keys[k], buffer_));
+        copyLine(f.copyRows, layout_, buffer_, f.scratch);
+        std::string why;
+        if (f.copyRows.size() >= kCopyBatch && !serverFlush(why)) {
+            errors().report(Msg::InsertFailed, args(nm, why));
+            return false;
+        }
+        row_ = rev_ = 0; // numbered by the server when the batch goes
+        return true;
+    }
     ServerUse use(f);
     if (!use) {
         errors().report(Msg::InsertFailed, args(nm, use.err));

@@ -79,9 +79,9 @@ bool FileInstance::beginTransaction() {
 }
 
 bool FileInstance::deferKeys() {
-    // On the server the keys are kept as the records come: dropping them
-    // would lock every other station out of the file until the commit.
-    if (storage_ && storage_->explicitTx && storage_->onServer()) return true;
+    // On the server the keys stay (dropping them would lock every reader
+    // out until the commit); the fill goes in COPY batches instead.
+    if (storage_ && storage_->explicitTx && storage_->onServer()) return serverDeferKeys();
     if (!storage_ || !storage_->explicitTx || !storage_->db) return false;
     Storage& s = *storage_;
     if (!s.deferred.empty()) return true;
