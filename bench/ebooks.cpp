@@ -2,13 +2,14 @@
 // each a process as the user runs it, beside its limit, a process too
 // (bench/limit/ebook_limit.c): a program in C on SQLite's interface alone
 // that writes the same file byte for byte (the same rows in the same
-// order, the partner joined, the texts in the e-book's encoding, header,
-// closing line, the file synced and renamed into place, the folder
-// synced) and does nothing else. What the program does beyond that is its
-// own to pay: loading, the structure checks of the three files it opens,
-// the value check of every field it reads, the writers' warnings, the work
-// file the lines pass through and its copy to the submission, the check of
-// the written file.
+// order, the e-KUF's read through the receipt-date index and put in order in
+// memory as the program does, the partner joined, the texts in the e-book's
+// encoding, header, closing line, the file synced and renamed into place,
+// the folder synced) and does nothing else. What the program does beyond
+// that is its own to pay: loading, the structure checks of the three files
+// it opens, the value check of every field it reads, the writers' warnings,
+// the work file the lines pass through and its copy to the submission, the
+// check of the written file.
 //
 // Each comparison runs with the e-book folder on the disk, as the user has
 // it, and on a memory file system, where syncing costs nothing. The e-KUF

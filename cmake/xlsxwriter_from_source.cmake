@@ -7,5 +7,11 @@ endif()
 set(BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
 set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
+# The programs for Windows are linked statically: zlib's static library, not
+# the import library of zlib1.dll, which a bare Windows has not (Wine has).
+if(WIN32)
+  find_library(TOLVERA_ZLIB_STATIC NAMES libz.a REQUIRED)
+  set(ZLIB_LIBRARY_RELEASE ${TOLVERA_ZLIB_STATIC} CACHE FILEPATH "zlib, its static library" FORCE)
+endif()
 add_subdirectory(${TOLVERA_XLSX_SOURCE} ${CMAKE_BINARY_DIR}/xlsxwriter EXCLUDE_FROM_ALL SYSTEM)
 add_library(tolvera_xlsxwriter ALIAS xlsxwriter)

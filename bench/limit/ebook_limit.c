@@ -2,7 +2,9 @@
  * byte, written by the least a program on SQLite's interface must do. One
  * statement over the book with the partner joined, the company's tax number
  * read, the lines built in memory (texts in the e-book's encoding, dates and
- * amounts formatted, the totals summed) and written once as a submission
+ * amounts formatted, the totals summed; the e-KUF's, which come through the
+ * receipt-date index, put in the order of their sequence numbers there,
+ * cheaper than SQLite's sorter) and written once as a submission
  * must be written: a new file beside it, synced, renamed over the old one,
  * the folder synced. It runs as a process of its own, as tolvera-cli does.
  *
@@ -152,11 +154,16 @@ static void putInt(int64_t v, int width) {
 
 
 
+static int byRed(const void* a, const void* b) {
+    const int64_t x = *(const int64_t*)a, y = *(const int64_t*)b;
+    return (x > y) - (x < y);
+}
+
 static const char* const kKuf =
     "SELECT k.KU_TPF, k.KU_BRJ, k.KU_JCI, k.KU_DAD, k.KU_DJC, k.KU_DAP, p.U3_NPA, p.U3_MPA, p.U3_POB, p.U3_MBR,"
-    " k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN, k.KU_IFB, k.KU_IRS, k.KU_IDB"
+    " k.KU_INP, k.KU_IZN, k.KU_IZP, k.KU_IUP, k.KU_UPO, k.KU_UPN, k.KU_IFB, k.KU_IRS, k.KU_IDB, k.KU_RED"
     " FROM KUFPED k LEFT JOIN pko.PKOMIT p ON p.U3_SPA = k.KU_DOB"
-    " WHERE k.KU_PRE = ?1 AND k.KU_DAP BETWEEN ?2 AND ?3 ORDER BY k.KU_RED, k._row";
+    " WHERE k.KU_PRE = ?1 AND k.KU_DAP BETWEEN ?2 AND ?3";
 static const char* const kKif =
     "SELECT k.KI_TPF, k.KI_BRJ, k.KI_JCI, k.KI_DAD, k.KI_DJC, p.U3_NPA, p.U3_MPA, p.U3_POB, p.U3_MBR,"
     " k.KI_IZN, k.KI_IZP, k.KI_IZI, k.KI_OSP, k.KI_OSN, k.KI_IPO, k.KI_IPN, k.KI_IPD, k.KI_IFB, k.KI_IRS, k.KI_IDB"
@@ -229,13 +236,22 @@ int main(int argc, char** argv) {
     int64_t totals[11] = {0};
     int64_t seq = 0;
     int rc;
+    /* The e-KUF's rows come in the index's order (receipt date): each line
+     * but its start and sequence number is built as it comes, and the lines
+     * are put in the order of KU_RED (unique within a company) at the end. */
+    const size_t invoicesAt = used;
+    size_t nLines = 0, capLines = 0;
+    struct Kept { int64_t red; size_t at, len; }* kept = NULL;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const int type = sqlite3_column_int(s, 0);
         const int jci = type == 4;
-        put("2;", 2);
-        put(period, 4);
-        putc1(';');
-        putInt(++seq, 0);
+        const size_t at = used;
+        if (!kuf) {
+            put("2;", 2);
+            put(period, 4);
+            putc1(';');
+            putInt(++seq, 0);
+        }
         putc1(';');
         putInt(type, 2);
         putc1(';');
@@ -258,8 +274,35 @@ int main(int argc, char** argv) {
             putCents(v);
         }
         put("\r\n", 2);
+        if (kuf) {
+            if (nLines == capLines) {
+                capLines = capLines ? capLines * 2 : 1024;
+                kept = realloc(kept, capLines * sizeof *kept);
+                if (!kept) return 3;
+            }
+            kept[nLines].red = sqlite3_column_int64(s, 19);
+            kept[nLines].at = at;
+            kept[nLines++].len = used - at;
+        }
     }
     if (rc != SQLITE_DONE) return 1;
+    if (kuf) {
+        qsort(kept, nLines, sizeof *kept, byRed);
+        char* parts = out;
+        out = malloc(cap);
+        if (!out) return 3;
+        memcpy(out, parts, invoicesAt);
+        used = invoicesAt;
+        for (size_t i = 0; i < nLines; ++i) {
+            put("2;", 2);
+            put(period, 4);
+            putc1(';');
+            putInt(++seq, 0);
+            put(parts + kept[i].at, kept[i].len);
+        }
+        free(parts);
+        free(kept);
+    }
     sqlite3_finalize(s);
     sqlite3_close(db);
     putc1('3');

@@ -9,6 +9,13 @@ quietly() {
   shift 2
   mkdir -p "$(dirname "$log")"
   if "$@" >>"$log" 2>&1; then return 0; fi
+  show_failure "$log" "$what"
+}
+
+# show_failure LOG WHAT: says WHAT failed and shows the lines of LOG that
+# are not progress, ending with the error; returns 1.
+show_failure() {
+  local log="$1" what="$2"
   echo "$what failed; its whole output is in $log; the errors:" >&2
   # Progress and make's own lines carry no error; what remains, last.
   grep -v -E '^\[ *[0-9]+%\]|^g?make(\[[0-9]+\])?: (\*\*\* \[|Leaving|Entering)|^-- ' "$log" | tail -n 40 >&2
@@ -23,11 +30,13 @@ built_anything() {
 
 # run_tests BUILD JOBS [CTEST ARGS...]: runs the tests of BUILD; prints one
 # progress line on a terminal, then the summary; a failing test's own output
-# is shown whole, after the summary's list of failures.
+# is shown whole, after the summary's list of failures. The logs are
+# BUILD/logs/tests.log and failures.log, with run_tests_prefix before their
+# names when it is set (server-tests.log).
 run_tests() {
-  local build="$1" jobs="$2"
+  local build="$1" jobs="$2" prefix="${run_tests_prefix:-}"
   shift 2
-  local log="$build/logs/tests.log"
+  local log="$build/logs/${prefix}tests.log" failures="$build/logs/${prefix}failures.log"
   mkdir -p "$build/logs"
   : >"$log"
   (cd "$build" && ctest --output-on-failure -j"$jobs" "$@") >"$log" 2>&1 &
@@ -50,9 +59,9 @@ run_tests() {
   awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*(Failed|Timeout|Not Run)|Exception/) }
        /^ +Start +[0-9]+:/ { show = 0 }
        /tests passed,/ { show = 0 }
-       show' "$log" >"$build/logs/failures.log"
+       show' "$log" >"$failures"
   sed -n '/tests passed,/,$p' "$log"
   echo "test: the output of each failing test (the whole run is in $log):"
-  cat "$build/logs/failures.log"
+  cat "$failures"
   return "$rc"
 }

@@ -113,9 +113,10 @@ std::unique_ptr<Connection> connect(const DataSource& src, std::string& err) {
               (c->get() ? trimmed(PQerrorMessage(c->get())) : std::string("out of memory"));
         return nullptr;
     }
-    // Reads never wait on the server; a write waits this long for a record
-    // another station holds (the lock recovery time).
-    std::string setup = "SET lock_timeout = '10s'";
+    // A write waits this long for a record another station holds, as a
+    // transaction waits to begin in the data folder; reads never wait for
+    // records (only behind another station's change of a table's structure).
+    std::string setup = "SET lock_timeout = '2s'";
     if (!src.schema.empty()) {
         // A schema of its own per data folder (the test suite's run): made
         // on first use, which two processes may race to do.
@@ -288,9 +289,10 @@ std::string ServerSql::walk(int key, int equal, int compared, bool withRow, cons
     const bool unique = key < static_cast<int>(l_->keys.size()) && k.primary;
     int n = 0;
     auto comp = [&](int i) { return k.components[static_cast<std::size_t>(i)]; };
-    std::string where;
+    std::string eq, anchor;
     auto col = [&](int field) { return "t." + orderColumn(field); };
-    for (int i = 0; i < equal; ++i) where += (where.empty() ? "" : " AND ") + col(comp(i)) + " = " + orderParam(comp(i), ++n);
+    auto both = [](const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + " AND " + b; };
+    for (int i = 0; i < equal; ++i) eq = both(eq, col(comp(i)) + " = " + orderParam(comp(i), ++n));
     const bool compare = *op && (compared > equal || withRow);
     if (compare) {
         std::string l, r;
@@ -302,15 +304,30 @@ std::string ServerSql::walk(int key, int equal, int compared, bool withRow, cons
             l += std::string(l.empty() ? "" : ", ") + "t.\"_row\"";
             r += (r.empty() ? "" : ", ") + ("$" + std::to_string(++n));
         }
-        where += std::string(where.empty() ? "" : " AND ") + "(" + l + ") " + op + " (" + r + ")";
+        anchor = "(" + l + ") " + op + " (" + r + ")";
     }
+    std::string where = both(eq, anchor);
+    std::string from = table_ + " t";
     if (rangeField >= 0) {
+        // The range an index range of its own. An OR with the values
+        // outside what the field holds (to be reported) is none: the server
+        // would scan everything else the equal components select. Those
+        // values come apart, probed at both ends of the field's index and
+        // compared with the anchor after. A walk whose order does not
+        // follow the field has its selection planned on its own (OFFSET
+        // 0), through the field's index, and sorted: in the order's index
+        // the server would read past every record before the range.
         const std::string f = "t." + pg::quoted(l_->fields[static_cast<std::size_t>(rangeField)].name);
         const std::string a = "$" + std::to_string(n + 1), b = "$" + std::to_string(n + 2), lo = "$" + std::to_string(n + 3),
                           hi = "$" + std::to_string(n + 4);
         n += 4;
-        where += std::string(where.empty() ? "" : " AND ") + "(" + f + " BETWEEN " + a + " AND " + b + " OR " + f + " < " + lo + " OR " + f +
-                 " > " + hi + ")";
+        const bool follows = equal < static_cast<int>(k.components.size()) && comp(equal) == rangeField;
+        std::string in = "SELECT * FROM " + table_ + " t WHERE " + both(where, f + " BETWEEN " + a + " AND " + b);
+        if (!follows) in = "SELECT * FROM (" + in + " OFFSET 0) t";
+        const std::string out = "SELECT * FROM (SELECT * FROM " + table_ + " t WHERE " + both(eq, "(" + f + " < " + lo + " OR " + f + " > " + hi + ")") +
+                                " OFFSET 0) t" + (anchor.empty() ? "" : " WHERE " + anchor);
+        from = "(" + in + " UNION ALL " + out + ") t";
+        where.clear();
     }
     const bool desc = compare ? (op[0] == '<') : descending;
     std::string s = "SELECT ";
@@ -332,10 +349,10 @@ std::string ServerSql::walk(int key, int equal, int compared, bool withRow, cons
                   (isText(o.fields[static_cast<std::size_t>(oc)]) ? "tolvera_order(" + mine + ")" : mine);
         }
         for (int fi : join->fields) s += ", j." + pg::quoted(o.fields[static_cast<std::size_t>(fi)].name);
-        s += ", j.\"_row\", j.\"_rev\" FROM " + table_ + " t LEFT JOIN LATERAL (SELECT " + inner + "o.\"_row\", o.\"_rev\" FROM " +
+        s += ", j.\"_row\", j.\"_rev\" FROM " + from + " LEFT JOIN LATERAL (SELECT " + inner + "o.\"_row\", o.\"_rev\" FROM " +
              other.table() + " o WHERE " + on + " ORDER BY o.\"_row\" LIMIT 1) j ON true";
     } else {
-        s += " FROM " + table_ + " t";
+        s += " FROM " + from;
     }
     if (!where.empty()) s += " WHERE " + where;
     s += " ORDER BY ";

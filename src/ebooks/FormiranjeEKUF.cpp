@@ -1,6 +1,10 @@
 // The e-KUF: the company's incoming invoices received in the period, in
 // order of their sequence numbers, one line each between a header and a
 // closing line of totals.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/text.h"
 #include "dictionary/station.h"
 #include "ebooks/ebook_forms.h"
@@ -41,14 +45,8 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         book.finish(true, "KUFPED");
         return;
     }
-    ku.clear();
-    ku.KU_PRE = run.company;
-    // The company's records received in the period, whatever the invoices'
-    // own dates, by sequence number (those below 0 too, as in the VAT
-    // return); the database selects them, as no key holds the receipt date.
-    ku.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, run.from, run.to);
-    while (ku.next()) {
-
+    // The line of the record in the buffer; false when the run stops.
+    auto line = [&]() -> bool {
         const bool declaration = ku.KU_TPF == 4;
         if (declaration && ku.KU_JCI.empty())
             warnings.record("JCI i njen datum mora biti unešen: ", ku.KU_RED,
@@ -60,7 +58,7 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         const Partner* partner = partners.find(ku.KU_DOB);
         if (partners.readFailed()) {
             sink.broken(partners.failure());
-            return;
+            return false;
         }
         if (!partner) warnings.record("Dobavljač nije pronađen: ", ku.KU_RED, warnings.partnerFields());
         std::string number = trimmed(declaration ? ku.KU_JCI.view() : ku.KU_BRJ.view());
@@ -76,10 +74,57 @@ void ekufLines(Station& st, const EbookParams& p, LineSink& sink, EbookResult& r
         l << run.period << std::to_string(sequence) << twoDigits(ku.KU_TPF) << number;
         l.date(dated).date(ku.KU_DAP);
         addPartner(l, partner);
-        if (!book.add(l, amounts)) return;
+        if (!book.add(l, amounts)) return false;
         warnings.written(ku.KU_RED);
-    }
+        return true;
+    };
 
+    // The company's records received in the period, whatever the invoices'
+    // own dates (those below 0 too, as in the VAT return): the program's own
+    // index of the receipt date hands them over in one statement with the
+    // partner joined, and they are put in the order of their sequence numbers
+    // here (KU_RED is unique within a company: KeyKUKPRED is the primary key).
+    std::vector<KUFPED> received;
+    ku.clear();
+    ku.KU_PRE = run.company;
+    ku.setWithin(KUFPED::ReceiptDate, 1, &KUFPED::KU_DAP, run.from, run.to);
+    bool all = true;
+    while (ku.next()) {
+        if (received.size() >= p.sortedInMemory) {
+            all = false;
+            break;
+        }
+        partners.find(ku.KU_DOB); // the partner while it is joined; the line finds it again
+        if (partners.readFailed()) {
+            sink.broken(partners.failure());
+            return;
+        }
+        received.push_back(ku.rec());
+    }
+    if (all) {
+        if (ku.readFailed()) {
+            book.finish(true, "KUFPED");
+            return;
+        }
+        std::vector<std::pair<std::int32_t, std::uint32_t>> order; // KU_RED, the record's place in `received`
+        order.reserve(received.size());
+        for (std::size_t i = 0; i < received.size(); ++i) order.emplace_back(received[i].KU_RED, static_cast<std::uint32_t>(i));
+        std::sort(order.begin(), order.end());
+        for (const auto& [red, at] : order) {
+            ku.rec() = received[at];
+            if (!line()) return;
+        }
+        book.finish(false, "KUFPED");
+        return;
+    }
+    // A period too long to sort here: the database selects the records in
+    // the order of their sequence numbers.
+    received = {};
+    ku.clear();
+    ku.KU_PRE = run.company;
+    ku.setWithin(KUFPED::KeyKUKPRED, 1, &KUFPED::KU_DAP, run.from, run.to);
+    while (ku.next())
+        if (!line()) return;
     book.finish(ku.readFailed(), "KUFPED");
 }
 

@@ -65,6 +65,10 @@ struct EbookParams {
     // included (the portal takes 5 MB): a period with more lines goes on in
     // the next file number, each file with its own header and closing line.
     std::uintmax_t fileLimit = 5u * 1024 * 1024;
+    // The e-KUF puts up to this many records of the period in order in
+    // memory (about 250 bytes each); a longer period is put in order by the
+    // database, which is slower.
+    std::size_t sortedInMemory = 1u << 16;
 };
 
 // The record behind an invoice line and the fields of the line the writer

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/outside_db.h"
 #include "support/run_cli.h"
 #include "support/system.h"
 #include "support/temp_dir.h"
@@ -96,9 +97,14 @@ TEST_F(CliExitCodes, APeriodThatEndsBeforeItStartsIsBadArgumentsEverywhere) {
 }
 
 // A data file that cannot be used ends a command as a failure, with the
-// file's message and no word of a button to press.
+// file's message and no word of a button to press. On the server: another
+// program's table under the file's name.
 TEST_F(CliExitCodes, ADamagedDataFileFailsEveryCommandWithExitCode1) {
-    writeBytes(work / "KUFPED.sqlite", std::string(4096, '\x5a'));
+    if (onServer(work.path())) {
+        ASSERT_EQ(OutsideDb(work.path(), "KUFPED").exec("DROP TABLE \"KUFPED\"; CREATE TABLE \"KUFPED\" (\"data\" bytea)"), "");
+    } else {
+        writeBytes(work / "KUFPED.sqlite", std::string(4096, '\x5a'));
+    }
     std::vector<std::string> commands = periodCommands("7", "01.03.2012", "31.03.2012");
     commands.push_back("export KUFPED");
     commands.push_back("import KUFPED '" + fixture("KUFPED") + "'");
@@ -142,7 +148,7 @@ TEST_F(CliExitCodes, UsageFaultsAreExitCode2) {
     }
     // Without arguments the usage goes where errors go.
     EXPECT_NE(runCli(work.path(), "").err.find("tolvera-cli import LABEL FILE.csv"), std::string::npos);
-    EXPECT_FALSE(fs::exists(work / "NOSUCH.sqlite"));
+    EXPECT_FALSE(hasFile(work.path(), "NOSUCH"));
 }
 
 // Each command's help lists its exit codes.

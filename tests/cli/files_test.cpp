@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/outside_db.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -130,7 +131,7 @@ TEST(CliFiles, UnknownLabelsAreToldTheValidOnes) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(d / "NOSUCHFILE.sqlite"));
+    EXPECT_FALSE(test::hasFile(d.path(), "NOSUCHFILE"));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/files.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,7 @@ TEST(CliImportExport, FixturesRoundTripThroughTheProgram) {
         CliRun exp = cli(a, std::string("export ") + label);
         ASSERT_EQ(exp.code, 0) << exp.err;
         EXPECT_EQ(exp.out, csv);
-        EXPECT_TRUE(std::filesystem::exists(a / (std::string(label) + ".sqlite")));
+        EXPECT_TRUE(test::hasFile(a.path(), label));
 
         // Export, then import into an empty directory: the same records.
         writeBytes(b / "again.csv", exp.out);
@@ -91,7 +91,7 @@ TEST(CliImportExport, ExportOfAFileThatCannotBeReadToItsEndFails) {
     test::TempDir d;
     writeBytes(d / "book.csv", "KU_PRE;KU_RED\r\n5;1\r\n5;2\r\n5;3\r\n");
     ASSERT_EQ(cli(d, "import KUFPED book.csv").code, 0);
-    ASSERT_EQ(test::changeFromOutside(d.path(), "KUFPED", "KU_VRS = 256", "KU_RED = 3"), "");
+    ASSERT_EQ(test::changeFromOutside(d.path(), "KUFPED", "\"KU_VRS\" = 256", "\"KU_RED\" = 3"), "");
 
     CliRun r = test::runCli(d.path(), "export KUFPED", 60);
     EXPECT_EQ(r.code, 1);
@@ -161,7 +161,7 @@ TEST(CliImportExport, UsageAndHelp) {
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("unknown file label \"NOSUCH\""), std::string::npos) << r.err;
     // No data file is made for a label that names none.
-    EXPECT_FALSE(std::filesystem::exists(d / "NOSUCH.sqlite"));
+    EXPECT_FALSE(test::hasFile(d.path(), "NOSUCH"));
 }
 
 } // namespace

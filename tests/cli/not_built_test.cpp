@@ -13,7 +13,7 @@ namespace tolvera::test {
 namespace {
 
 // Only a build that leaves a command out has this to show.
-#if !TOLVERA_CLI_PRINTS || !TOLVERA_CLI_WORKBOOKS
+#if !TOLVERA_CLI_PRINTS || !TOLVERA_CLI_WORKBOOKS || !TOLVERA_HAS_SERVER
 TEST(CliNotBuilt, ACommandLeftOutSaysWhy) {
     struct Case {
         bool built;
@@ -27,6 +27,8 @@ TEST(CliNotBuilt, ACommandLeftOutSaysWhy) {
          "not in this build: it has no Qt to draw the pages"},
         {TOLVERA_CLI_WORKBOOKS, "xlsx kuf --company 1 --from 01.03.2012 --to 31.03.2012 --out out.xlsx",
          "tolvera-cli xlsx: this build of tolvera-cli has no workbooks", "not in this build (built without libxlsxwriter)"},
+        {TOLVERA_HAS_SERVER, "copy --to postgresql://tolvera@127.0.0.1:1/ured",
+         "tolvera-cli copy: this build of tolvera-cli has no server engine", "Not in this build: it has no server engine"},
     };
     int leftOut = 0;
     for (const auto& c : cases) {

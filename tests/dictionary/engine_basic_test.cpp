@@ -14,10 +14,10 @@ protected:
 };
 
 TEST_F(EngineBasics, MissingFileIsCreatedEmptyAndHoldsWhatIsAdded) {
-    ASSERT_FALSE(std::filesystem::exists(dir / "KUFPED.sqlite"));
+    ASSERT_FALSE(hasFile(dir.path(), "KUFPED"));
     st.KU.open();
     EXPECT_TRUE(st.KU.isPhysicallyOpen());
-    EXPECT_TRUE(std::filesystem::exists(dir / "KUFPED.sqlite"));
+    EXPECT_TRUE(hasFile(dir.path(), "KUFPED"));
     EXPECT_EQ(st.KU.records(), 0);
     EXPECT_TRUE(s.sink.shown.empty());
 
@@ -42,7 +42,7 @@ TEST_F(EngineBasics, MissingFileIsCreatedEmptyAndHoldsWhatIsAdded) {
 
     // Stored as the layout says: one column per field, texts in UTF-8 without trailing blanks.
     RawDb raw(dir / "KUFPED.sqlite");
-    EXPECT_EQ(raw.text("SELECT KU_PRE, KU_RED, KU_BRJ, KU_IZN FROM KUFPED"), "1|1|F-1/2012|123456\n");
+    EXPECT_EQ(raw.text("SELECT \"KU_PRE\", \"KU_RED\", \"KU_BRJ\", \"KU_IZN\" FROM \"KUFPED\""), "1|1|F-1/2012|123456\n");
 }
 
 TEST_F(EngineBasics, TextsAreStoredAsUtf8AndReadBackAsWindows1250) {
@@ -56,7 +56,7 @@ TEST_F(EngineBasics, TextsAreStoredAsUtf8AndReadBackAsWindows1250) {
     EXPECT_EQ(toUtf8(st.KU.KU_BRJ.view()), "Čačak đ ž");
     st.KU.close();
     RawDb raw(dir / "KUFPED.sqlite");
-    EXPECT_EQ(raw.text("SELECT KU_BRJ FROM KUFPED"), "Čačak đ ž\n");
+    EXPECT_EQ(raw.text("SELECT \"KU_BRJ\" FROM \"KUFPED\""), "Čačak đ ž\n");
 }
 
 TEST_F(EngineBasics, NextAndPreviousWalkTheKeyOrder) {

@@ -13,8 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The table and its indexes as the file or the server describes them.
 std::string schema(const fs::path& file) {
-    return RawDb(file).text("SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' ORDER BY name");
+    RawDb raw(file);
+    if (raw.onServer())
+        return raw.text("SELECT column_name, data_type, generation_expression FROM information_schema.columns WHERE table_schema = "
+                        "current_schema() ORDER BY ordinal_position") +
+               raw.text("SELECT indexname, replace(indexdef, current_schema() || '.', '') FROM pg_indexes WHERE schemaname = "
+                        "current_schema() ORDER BY indexname");
+    return raw.text("SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' ORDER BY name");
 }
 
 void fill(File<KUFPED>& f, int records, int firstCompany = 1) {
@@ -63,7 +70,9 @@ TEST(EngineBulk, KeysBuiltAtTheCommitAreTheKeysOfRecordByRecord) {
     }
     EXPECT_EQ(schema(bulk / "KUFPED.sqlite"), schema(plain / "KUFPED.sqlite"));
     EXPECT_EQ(orders(b.KU), orders(a.KU));
-    EXPECT_EQ(RawDb(bulk / "KUFPED.sqlite").text("PRAGMA integrity_check"), "ok\n");
+    if (!onServer(bulk.path())) {
+        EXPECT_EQ(RawDb(bulk / "KUFPED.sqlite").text("PRAGMA integrity_check"), "ok\n");
+    }
     EXPECT_TRUE(s.sink.shown.empty());
     // Opened again, the file's structure is the layout's: nothing to say.
     b.KU.close();

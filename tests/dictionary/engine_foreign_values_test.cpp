@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_support.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -31,7 +31,7 @@ struct Book {
     }
     // Sets a column of the record kForeign from outside, as SQL text.
     void foreign(const std::string& field, const std::string& value) const {
-        ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", field + " = " + value, "KU_RED = " + std::to_string(kForeign)), "");
+        ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "\"" + field + "\" = " + value, "\"KU_RED\" = " + std::to_string(kForeign)), "");
     }
 };
 
@@ -46,17 +46,21 @@ std::vector<int> walk(File<KUFPED>& f, int dir) {
 
 TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
     ScopedSink s;
+    // A value of a type the server's columns don't hold (a text or a real
+    // number in a whole-number column, a blob) has a value there that does
+    // not fit its field either.
     struct Case {
         const char* field;
         std::string value;
-        const char* reason = ""; // in the message, where it tells one misfit from another
+        std::string onServer = ""; // "": the same
+        const char* reason = "";   // in the message, where it tells one misfit from another
     };
     const Case cases[] = {
         {"KU_RED", "2147483648"},        // LONG beyond 32 bits, in the key
         {"KU_RED", "-2147483649"},
-        {"KU_RED", "1.5"},               // a real number in a key
-        {"KU_RED", "'abc'"},             // a text
-        {"KU_RED", "x'0102'"},           // a blob
+        {"KU_RED", "1.5", "4294967297"}, // a real number in a key; a LONG that would read as 1
+        {"KU_RED", "'abc'", "9223372036854775807"}, // a text
+        {"KU_RED", "x'0102'", "-9223372036854775808"}, // a blob
         {"KU_DOB", "4294967297"},        // LONG outside the key: would read as 1
         {"KU_TPF", "300"},               // BYTE: would read as 44
         {"KU_TPF", "-1"},
@@ -64,18 +68,18 @@ TEST(EngineForeignValues, AValueThatDoesNotFitItsFieldEndsTheWalkWithAMessage) {
         {"KU_DAD", "3652060"},           // the day after 31.12.9999
         {"KU_INP", "10000000000000"},    // DECIMAL(7) holds 13 digits
         {"KU_IZP", "-100000000000"},     // DECIMAL(6) holds 11
-        {"KU_INP", "2.5"},
-        {"KU_BRJ", "'" + std::string(21, 'x') + "'", "is longer than its 20 characters"}, // STRING(20)
-        // the same with Bosnian letters, two bytes each in SQLite
-        {"KU_BRJ", "'Čćžšđ" + std::string(16, 'x') + "'", "is longer than its 20 characters"},
+        {"KU_INP", "2.5", "-10000000000000"},
+        {"KU_BRJ", "'" + std::string(21, 'x') + "'", "", "is longer than its 20 characters"}, // STRING(20)
+        // the same with Bosnian letters, two bytes each in UTF-8
+        {"KU_BRJ", "'Čćžšđ" + std::string(16, 'x') + "'", "", "is longer than its 20 characters"},
         {"KU_BRJ", "'日本'"},            // no such characters in Windows-1250
-        {"KU_BRJ", "x'41'"},
-        {"KU_BRJ", "'A' || char(0) || 'B'"},
+        {"KU_BRJ", "x'41'", "'Ā'"},      // a blob; a letter of Latin Extended-A that Windows-1250 lacks
+        {"KU_BRJ", "'A' || char(0) || 'B'", "'A' || chr(256) || 'B'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
         Book book;
-        book.foreign(c.field, c.value);
+        book.foreign(c.field, onServer(book.dir.path()) && !c.onServer.empty() ? c.onServer : c.value);
         TestStation st{book.dir.path()};
         st.KU.open();
         for (int direction : {+1, -1}) {

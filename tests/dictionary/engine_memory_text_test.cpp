@@ -53,7 +53,8 @@ TEST_F(EngineMemory, OneTableForEveryStationThatOutlivesItsWindows) {
         a.M.close();
         b.M.close();
     }
-    EXPECT_TRUE(fs::is_empty(dir.path())); // nothing on disk
+    EXPECT_EQ(folderFiles(dir.path()), std::vector<std::string>{}); // nothing on disk
+    EXPECT_FALSE(hasFile(dir.path(), "TESTM"));                       // nor on the server
     CodeStation c{dir.path()};
     c.M.open();
     c.M.COD = 1;

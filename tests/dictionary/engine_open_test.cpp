@@ -66,18 +66,22 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         }
         fs::path p = d / "KUFPED.sqlite";
         std::shared_ptr<void> hold;
+        std::unique_ptr<ReadOnlyFile> readOnly;
         // Each system has the denials it has: a folder's write permission on
-        // POSIX, another program's share mode on Windows.
+        // POSIX, another program's share mode on Windows; the server only
+        // the file's own (a role that may only read the table).
+        if (c.how != Denial::ReadOnlyFile && onServer(d.path())) continue;
         if (c.how == Denial::ReadOnlyFolder) {
             if (!foldersCanBeReadOnly()) continue;
             fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
         } else if (c.how == Denial::HeldByAnotherProgram) {
             if (!(hold = holdLettingOthersOnlyRead(p))) continue;
         } else {
-            fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            readOnly = std::make_unique<ReadOnlyFile>(d.path(), "KUFPED");
+            ASSERT_EQ(readOnly->error(), "");
         }
         ++ran;
-        const std::string before = readBytes(p);
+        const std::string before = contentsOf(d.path(), "KUFPED");
         s.sink.clear();
 
         TestStation st{d.path()};
@@ -102,58 +106,72 @@ TEST_F(EngineOpening, WithoutWriteAccessReadsWorkAndSavesFailChangingNothing) {
         EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Access Denied", "Record was not updated", "Record Insert Error",
                                                              "Record was not deleted", "Record Delete Error"}));
         st.KU.close();
-        EXPECT_EQ(readBytes(p), before);
+        EXPECT_EQ(contentsOf(d.path(), "KUFPED"), before);
         fs::permissions(d.path(), fs::perms::owner_all);
     }
-    EXPECT_EQ(ran, 2) << "every system has two of the three";
+    EXPECT_EQ(ran, onServer(dir.path()) ? 1 : 2) << "every system has two of the three, the server one";
 }
 
 TEST_F(EngineOpening, AnotherStructureIsAnInvalidFileAndLeftUntouched) {
     struct Case {
         const char* what;
-        const char* sql;
+        const char* sql;    // the file as another program made it (nullptr: the program's with KU_BRJ an INTEGER)
+        const char* server; // the change another program made to the program's table on the server
     };
     const Case cases[] = {
-        {"a field missing", "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, _rev INTEGER);"
-                            "INSERT INTO KUFPED VALUES (1, 1, 1, 1);"},
-        {"a field of another type", nullptr},
+        {"a field missing",
+         "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, _rev INTEGER);"
+         "INSERT INTO KUFPED VALUES (1, 1, 1, 1);",
+         "ALTER TABLE \"KUFPED\" DROP COLUMN \"KU_PRV\"; INSERT INTO \"KUFPED\" (\"KU_PRE\", \"KU_RED\") VALUES (1, 1)"},
+        {"a field of another type", nullptr, "ALTER TABLE \"KUFPED\" ALTER COLUMN \"KU_DAO\" TYPE text"},
         {"texts in another order", "CREATE TABLE KUFPED (_row INTEGER PRIMARY KEY, KU_PRE INTEGER, KU_RAJ INTEGER, KU_RED INTEGER,"
                                    " KU_TPF INTEGER, KU_BRJ TEXT, KU_VRS INTEGER, KU_VPR INTEGER, KU_DAD INTEGER, KU_DAO INTEGER,"
                                    " KU_DAP INTEGER, KU_JCI TEXT, KU_DJC INTEGER, KU_DAU INTEGER, KU_DOB INTEGER, KU_INP INTEGER,"
                                    " KU_IZN INTEGER, KU_IZP INTEGER, KU_IUP INTEGER, KU_UPO INTEGER, KU_UPN INTEGER, KU_IFB INTEGER,"
                                    " KU_IRS INTEGER, KU_IDB INTEGER, KU_ICA INTEGER, KU_PRZ1 INTEGER, KU_ZAT INTEGER, KU_OST INTEGER,"
-                                   " KU_AKC INTEGER, KU_PRV INTEGER, _rev INTEGER)"},
-        {"only other tables", "CREATE TABLE OTHER (x); INSERT INTO OTHER VALUES (1);"},
+                                   " KU_AKC INTEGER, KU_PRV INTEGER, _rev INTEGER)",
+         // an order column that the server does not compute from its text
+         "ALTER TABLE \"KUFPED\" DROP COLUMN \"_o_KU_BRJ\"; ALTER TABLE \"KUFPED\" ADD COLUMN \"_o_KU_BRJ\" text COLLATE \"C\""},
+        {"only other tables", "CREATE TABLE OTHER (x); INSERT INTO OTHER VALUES (1);",
+         // a view of another program under the file's name
+         "DROP TABLE \"KUFPED\"; CREATE VIEW \"KUFPED\" AS SELECT 'data of some other program'::text AS x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
-        fs::path p = d / "KUFPED.sqlite";
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
-        sql::registerCollation(db);
-        std::string ddl;
-        if (c.sql) {
-            ddl = c.sql;
+        if (onServer(d.path())) {
+            TestStation{d.path()}.KU.open();
+            RawDb raw(d / "KUFPED.sqlite");
+            ASSERT_EQ(raw.exec(c.server), "");
         } else {
-            ddl = sql::LayoutSql(KUFPED::layout()).createTable();
-            ddl.replace(ddl.find("\"KU_BRJ\" TEXT"), 13, "\"KU_BRJ\" INTEGER");
+            fs::path p = d / "KUFPED.sqlite";
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+            sql::registerCollation(db);
+            std::string ddl;
+            if (c.sql) {
+                ddl = c.sql;
+            } else {
+                ddl = sql::LayoutSql(KUFPED::layout()).createTable();
+                ddl.replace(ddl.find("\"KU_BRJ\" TEXT"), 13, "\"KU_BRJ\" INTEGER");
+            }
+            ASSERT_EQ(sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << ddl;
+            sqlite3_close(db);
         }
-        ASSERT_EQ(sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << ddl;
-        sqlite3_close(db);
-        const std::string before = readBytes(p);
+        const std::string before = contentsOf(d.path(), "KUFPED");
         s.sink.clear();
 
         TestStation st{d.path()};
         EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "Invalid File");
         EXPECT_NE(s.sink.texts().back().find("KUFPED has an invalid File structure."), std::string::npos);
         st.closeAll();
-        EXPECT_EQ(readBytes(p), before);
+        EXPECT_EQ(contentsOf(d.path(), "KUFPED"), before);
         EXPECT_FALSE(fs::exists(d / "KUFPED.sqlite-journal"));
     }
 }
 
 TEST_F(EngineOpening, AFileThatIsNoDatabaseIsAnInvalidFileAndLeftUntouched) {
+    if (onServer(dir.path())) GTEST_SKIP() << "a table on the server is always one; another program's view is a case of another structure";
     {
         std::FILE* f = std::fopen(file().string().c_str(), "wb");
         std::fputs("KUFPED data of some other program\r\n", f);
@@ -165,13 +183,21 @@ TEST_F(EngineOpening, AFileThatIsNoDatabaseIsAnInvalidFileAndLeftUntouched) {
     EXPECT_EQ(readBytes(file()), before);
 }
 
+// The keys and the program's own index, not the server's key of the row.
+long long indexes(RawDb& raw) {
+    return raw.number(raw.onServer() ? "SELECT count(*) FROM pg_index WHERE indrelid = to_regclass('\"KUFPED\"') AND NOT indisprimary"
+                                     : "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'");
+}
+
 TEST_F(EngineOpening, MissingOrChangedKeysAreRebuilt) {
     makeBook(50);
     {
         RawDb raw(file());
-        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKURAJ\"; DROP INDEX \"KUFPED_KeyKUKBROJFAKTURE\";"
-                                          "CREATE INDEX \"KUFPED_KeyKUKBROJFAKTURE\" ON KUFPED (KU_BRJ DESC)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        // The server orders a text by its order column.
+        ASSERT_EQ(raw.exec(std::string("DROP INDEX \"KUFPED_KeyKURAJ\"; DROP INDEX \"KUFPED_KeyKUKBROJFAKTURE\";"
+                                       "CREATE INDEX \"KUFPED_KeyKUKBROJFAKTURE\" ON \"KUFPED\" (") +
+                               (raw.onServer() ? "\"_o_KU_BRJ\"" : "\"KU_BRJ\"") + " DESC)"),
+                  "");
     }
     TestStation st{dir.path()};
     st.KU.open();
@@ -189,44 +215,59 @@ TEST_F(EngineOpening, MissingOrChangedKeysAreRebuilt) {
     EXPECT_TRUE(s.sink.shown.empty());
     RawDb raw(file());
     // The nine keys and the program's own index of the date of receipt.
-    EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 10);
-    EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(indexes(raw), 10);
+    if (!raw.onServer()) {
+        EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
+    }
 }
 
 // Most opens find the schema exactly as the program writes it and look no
 // further; a schema written otherwise gets the whole check, with its outcome.
+// On the server, where no schema has words, the table as another program
+// changed it gets the same check.
 TEST_F(EngineOpening, ASchemaNotWordForWordTheProgramsGetsTheWholeCheck) {
     struct Case {
         const char* what;
-        const char* change;    // SQL run on the book as the program made it
-        const char* title;     // the message the open shows, if any
+        const char* change; // SQL run on the book as the program made it
+        const char* server; // the same on the server
+        const char* title;  // the message the open shows, if any
     };
     const std::string table = sql::LayoutSql(KUFPED::layout()).createTable();
     const Case cases[] = {
-        {"the same columns in other words", nullptr, nullptr},
-        {"a trigger of another program on the table", "CREATE TRIGGER other AFTER INSERT ON KUFPED BEGIN SELECT 1; END", nullptr},
-        {"an index of another program", "CREATE INDEX other ON KUFPED (KU_DAO)", "Invalid Key"},
-        {"the program's own index missing", "DROP INDEX \"KUFPED_ReceiptDate\"", nullptr},
+        {"the same columns in other words", nullptr,
+         // a column dropped and added again comes last
+         "ALTER TABLE \"KUFPED\" DROP COLUMN \"KU_TPF\"; ALTER TABLE \"KUFPED\" ADD COLUMN \"KU_TPF\" bigint NOT NULL DEFAULT 0",
+         nullptr},
+        {"a trigger of another program on the table", "CREATE TRIGGER other AFTER INSERT ON KUFPED BEGIN SELECT 1; END",
+         "CREATE FUNCTION other() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;"
+         "CREATE TRIGGER other AFTER INSERT ON \"KUFPED\" FOR EACH ROW EXECUTE FUNCTION other()",
+         nullptr},
+        {"an index of another program", "CREATE INDEX other ON KUFPED (KU_DAO)", "CREATE INDEX other ON \"KUFPED\" (\"KU_DAO\")",
+         "Invalid Key"},
+        {"the program's own index missing", "DROP INDEX \"KUFPED_ReceiptDate\"", "DROP INDEX \"KUFPED_ReceiptDate\"", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
-        {
+        if (onServer(d.path())) {
+            TestStation{d.path()}.KU.open();
+            RawDb raw(d / "KUFPED.sqlite");
+            ASSERT_EQ(raw.exec(c.server), "");
+            ASSERT_EQ(raw.exec("INSERT INTO \"KUFPED\" (\"KU_PRE\", \"KU_RED\") VALUES (1, 7)"), "");
+        } else {
             sqlite3* made = nullptr;
             ASSERT_EQ(sqlite3_open((d / "KUFPED.sqlite").string().c_str(), &made), SQLITE_OK);
             sqlite3_close(made);
             RawDb raw(d / "KUFPED.sqlite");
             std::string ddl = table;
             if (!c.change) ddl.replace(0, std::string("CREATE TABLE").size(), "create  table");
-            ASSERT_EQ(sqlite3_exec(raw.get(), ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createIndexes())
-                ASSERT_EQ(sqlite3_exec(raw.get(), index.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createOwnIndexes())
-                ASSERT_EQ(sqlite3_exec(raw.get(), index.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(raw.exec(ddl), "");
+            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createIndexes()) ASSERT_EQ(raw.exec(index), "");
+            for (const auto& [name, index] : sql::LayoutSql(KUFPED::layout()).createOwnIndexes()) ASSERT_EQ(raw.exec(index), "");
             if (c.change) {
-                ASSERT_EQ(sqlite3_exec(raw.get(), c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+                ASSERT_EQ(raw.exec(c.change), "");
             }
-            ASSERT_EQ(sqlite3_exec(raw.get(), "INSERT INTO KUFPED (KU_PRE, KU_RED) VALUES (1, 7)", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(raw.exec("INSERT INTO KUFPED (KU_PRE, KU_RED) VALUES (1, 7)"), "");
         }
         s.sink.clear();
         TestStation st{d.path()};
@@ -238,7 +279,7 @@ TEST_F(EngineOpening, ASchemaNotWordForWordTheProgramsGetsTheWholeCheck) {
         st.KU.close();
         RawDb raw(d / "KUFPED.sqlite");
         // The nine keys and the program's own index, and no other.
-        EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'KUFPED'"), 10);
+        EXPECT_EQ(indexes(raw), 10);
         // Open again: nothing more to do.
         s.sink.clear();
         st.KU.open();
@@ -252,14 +293,13 @@ TEST_F(EngineOpening, AKeyThatCannotBeBuiltIsFatal) {
     {
         RawDb raw(file());
         // Two records with one primary key value: the unique key can't be built.
-        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE KUFPED SET KU_RED = 1", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(raw.exec("DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE \"KUFPED\" SET \"KU_RED\" = 1"), "");
     }
     TestStation st{dir.path()};
     EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), "Key was not built");
     EXPECT_EQ(s.sink.titles().front(), "Invalid Key");
     RawDb raw(file());
-    EXPECT_EQ(raw.number("SELECT count(*) FROM KUFPED"), 2); // the data are kept
+    EXPECT_EQ(raw.number("SELECT count(*) FROM \"KUFPED\""), 2); // the data are kept
 }
 
 // The message names SQLite's own reason for the statement that failed, not
@@ -270,19 +310,19 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
         std::function<void(const fs::path& dir)> spoil;
         const char* title;
         const char* says;
+        const char* serverSays; // nullptr: a file's fault the server has no form of
     };
     const Case cases[] = {
         {"a file cut short",
          [](const fs::path& dir) { fs::resize_file(dir / "KUFPED.sqlite", 8192); },
-         "File Access Error", "database disk image is malformed (11)"},
+         "File Access Error", "database disk image is malformed (11)", nullptr},
         {"a unique key over records that repeat its value",
          [](const fs::path& dir) {
              RawDb raw(dir / "KUFPED.sqlite");
-             ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE KUFPED SET KU_RED = 1", nullptr,
-                                    nullptr, nullptr),
-                       SQLITE_OK);
+             ASSERT_EQ(raw.exec("DROP INDEX \"KUFPED_KeyKUKPRED\"; UPDATE \"KUFPED\" SET \"KU_RED\" = 1"), "");
          },
-         "Key was not built", "UNIQUE constraint failed: KUFPED.KU_PRE, KUFPED.KU_RED (2067)"},
+         "Key was not built", "UNIQUE constraint failed: KUFPED.KU_PRE, KUFPED.KU_RED (2067)",
+         "could not create unique index \"KUFPED_KeyKUKPRED\" (23505)"},
         {"a read-only file with a transaction left to undo",
          [](const fs::path& dir) {
              // The file and its journal as a writer stopped half way leaves them.
@@ -302,11 +342,13 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
              fs::copy_file(copy / "KUFPED.sqlite-journal", dir / "KUFPED.sqlite-journal");
              fs::permissions(dir / "KUFPED.sqlite", fs::perms::owner_read | fs::perms::group_read);
          },
-         "File Access Error", "attempt to write a readonly database (776)"},
+         "File Access Error", "attempt to write a readonly database (776)", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
+        const bool server = onServer(d.path());
+        if (server && !c.serverSays) continue;
         {
             TestStation st{d.path()};
             st.KU.open();
@@ -322,7 +364,7 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
         TestStation st{d.path()};
         EXPECT_EQ(fatalTitle([&] { st.KU.open(); }), c.title);
         const std::string text = s.sink.shown.empty() ? "" : s.sink.shown.back().text;
-        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(server ? c.serverSays : c.says), std::string::npos) << text;
         EXPECT_EQ(text.find("not an error"), std::string::npos) << text;
     }
 }
@@ -330,6 +372,7 @@ TEST_F(EngineOpening, AFailedOpenShowsSQLitesMessageForTheFailingStatement) {
 // Another program holds the file locked: one lock recovery time (10 s) and
 // one more try, then read-only, then the fatal message with SQLite's reason.
 TEST_F(EngineOpening, AFileLockedByAnotherProgramCostsOneLockRecoveryTime) {
+    if (onServer(dir.path())) GTEST_SKIP() << "no program locks a server's table as a whole; a record held is a case of the writes";
     makeBook(1);
     RawDb other(file());
     ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE; SELECT count(*) FROM KUFPED", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -368,7 +411,7 @@ TEST_F(EngineOpening, UsingAFileThatWasNotOpenedIsFatal) {
     TestStation st{dir.path()};
     EXPECT_EQ(fatalTitle([&] { st.KU.next(); }), "File Usage Error");
     EXPECT_EQ(s.sink.texts().back().rfind("Attempt to use file (KUFPED) before it was opened", 0), 0u);
-    EXPECT_FALSE(fs::exists(file())); // not opened behind the window's back
+    EXPECT_FALSE(hasFile(dir.path(), "KUFPED")); // not opened behind the window's back
     st.KU.open();
     st.KU.close();
     s.sink.clear();
@@ -400,7 +443,7 @@ TEST_F(EngineRelations, RelatedFilesAreCountedAndOpenedAtFirstUse) {
     // are not yet added on this station.
     EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(physical(), (std::vector<bool>{false, true, false, false}));
-    EXPECT_FALSE(fs::exists(dir / "TESTA.sqlite"));
+    EXPECT_FALSE(hasFile(dir.path(), "TESTA"));
 
     st.A.set(0);
     EXPECT_FALSE(st.A.next()); // read: opened now, created empty

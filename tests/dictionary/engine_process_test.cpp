@@ -70,7 +70,8 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         ASSERT_GT(child.pid, 0);
         ASSERT_EQ(child.receive(), 'x');
         child.killNow();
-        if (std::string(c.role) == "bulk") {
+        const bool server = onServer(dir.path());
+        if (std::string(c.role) == "bulk" && !server) {
             // Killed while its changes were already being written into the file.
             EXPECT_TRUE(fs::exists(dir / "KUFPED.sqlite-journal"));
         }
@@ -80,12 +81,22 @@ TEST(EngineProcesses, AKilledWriterLeavesAllOrNothingOfItsTransaction) {
         EXPECT_TRUE(s.sink.shown.empty());
         st.KU.close();
         RawDb raw(dir / "KUFPED.sqlite");
-        EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
+        if (server) {
+            // The server ends the killed client's transaction as soon as it
+            // sees the connection gone: nothing of it holds the table then.
+            const std::string held = "SELECT count(*) FROM pg_locks WHERE relation = to_regclass('\"KUFPED\"') AND pid <> pg_backend_pid()";
+            for (int i = 0; i < 50 && raw.number(held) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(raw.number(held), 0);
+            EXPECT_EQ(raw.number("SELECT count(*) FROM \"KUFPED\""), c.expected);
+        } else {
+            EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok\n");
+        }
     }
 }
 
 // A walk in a snapshot reads one state of the file while another copy
-// commits an import, whose commit waits for the walk's end; a browse pages
+// commits an import, whose commit waits for the walk's end (on the server
+// it goes through at once: the snapshot holds no lock); a browse pages
 // without holding locks, so the commit goes through at once and the
 // browse's later pages show it.
 TEST(EngineProcesses, ASnapshotReadsOneStateWhileABrowseLetsOthersCommit) {
@@ -94,6 +105,7 @@ TEST(EngineProcesses, ASnapshotReadsOneStateWhileABrowseLetsOthersCommit) {
         SCOPED_TRACE(snapshot ? "in a snapshot" : "browsing");
         ScopedSink s;
         TempDir dir;
+        const bool server = onServer(dir.path());
         makeBook(dir.path(), kBefore);
         Child child(kChildTest, "import", dir.path());
         ASSERT_GT(child.pid, 0);
@@ -112,13 +124,13 @@ TEST(EngineProcesses, ASnapshotReadsOneStateWhileABrowseLetsOthersCommit) {
         child.send('g'); // commit now
         char answer = 0;
         const bool committedMeanwhile = child.receiveWithin(1000, answer);
-        EXPECT_EQ(committedMeanwhile, !snapshot);
+        EXPECT_EQ(committedMeanwhile, !snapshot || server);
         while (st.KU.next()) ++read;
         EXPECT_FALSE(st.KU.readFailed());
         EXPECT_EQ(read, snapshot ? kBefore : kBefore + kImported);
         one.reset();
         if (!committedMeanwhile) answer = child.receive();
-        EXPECT_EQ(answer, 'c') << "the import waits for the snapshot and then commits";
+        EXPECT_EQ(answer, 'c') << "the import commits, on the data folder once the snapshot ended";
         EXPECT_EQ(child.wait(), 0) << readBytes(child.log);
         EXPECT_EQ(st.KU.records(), kBefore + kImported);
         EXPECT_TRUE(s.sink.shown.empty());

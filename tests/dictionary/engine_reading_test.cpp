@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine_support.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -227,14 +227,16 @@ TEST_F(EngineReading, AFetchOfAFewFieldsReadsAndChecksOnlyThem) {
 
     // Another program's values: one in a field asked for is refused, one in
     // a field not asked for is not read at all.
+    // (The server's column holds no text: there a number past the field's digits.)
     st.KU.close();
-    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_INP = 'abc'", "KU_RED = 1"), "");
-    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_DOB = 2147483648", "KU_RED = 3"), "");
+    const std::string foreign = onServer(dir.path()) ? "10000000000000" : "'abc'";
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "\"KU_INP\" = " + foreign, "\"KU_RED\" = 1"), "");
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "\"KU_DOB\" = 2147483648", "\"KU_RED\" = 3"), "");
     st.KU.open();
     EXPECT_FALSE(find(1));
     EXPECT_TRUE(st.KU.readFailed());
     ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Record Retrieval Error"});
-    EXPECT_NE(s.sink.texts()[0].find("KU:KU_INP 'abc'"), std::string::npos) << s.sink.texts()[0];
+    EXPECT_NE(s.sink.texts()[0].find("KU:KU_INP " + foreign), std::string::npos) << s.sink.texts()[0];
     EXPECT_EQ(st.KU.KU_BRJ, "left over") << "the buffer is left as it was";
     s.sink.clear();
     ASSERT_TRUE(find(3));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,9 @@ private:
 };
 
 // A write that fails with an I/O error makes SQLite undo the whole open
-// transaction by itself; the writes after it must not then be stored one by
-// one while the Transaction still looks open.
+// transaction by itself (the server, when it loses the connection); the
+// writes after it must not then be stored one by one while the Transaction
+// still looks open.
 TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
     st.A.open();
     {
@@ -69,7 +71,16 @@ TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
         for (int c = 1; c <= 3000; ++c) add(st.A, st.A, c, "name " + std::to_string(c) + " with some length to it");
         ASSERT_TRUE(t.commit());
     }
-    const auto before = RawDb(dir / "TESTA.sqlite").text("SELECT count(*), sum(length(NAM)) FROM TESTA");
+    const std::string count = "SELECT count(*), sum(length(\"NAM\")) FROM \"TESTA\"";
+    const auto before = RawDb(dir / "TESTA.sqlite").text(count);
+    const bool server = onServer(dir.path());
+    // The server ends the connection that holds the table's changes, as
+    // when the network goes away.
+    auto cut = [&] {
+        RawDb(dir / "TESTA.sqlite")
+            .exec("SELECT pg_terminate_backend(pid, 5000) FROM pg_locks WHERE relation = to_regclass('\"TESTA\"') "
+                  "AND pid <> pg_backend_pid()");
+    };
 
     Transaction t(st.A);
     ASSERT_TRUE(t.active());
@@ -77,17 +88,23 @@ TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
     bool failed = false;
     {
         // Room for the rollback journal of a few pages only.
-        FileSizeLimit limit(16 * 1024);
+        std::optional<FileSizeLimit> limit;
+        if (!server) limit.emplace(16 * 1024);
         for (int i = 0; i < 3000 && !failed; ++i) {
             ASSERT_TRUE(st.A.next());
+            if (server && i == 1500) cut();
             st.A.NAM = "changed";
             failed = !st.A.update();
         }
     }
     ASSERT_TRUE(failed);
     s.sink.clear();
-    // The caller goes on as if only that record had failed.
-    ASSERT_TRUE(st.A.next());
+    // The caller goes on as if only that record had failed (on the server
+    // the walk reads no more either: its connection is gone).
+    const bool walked = st.A.next();
+    if (!server) {
+        ASSERT_TRUE(walked);
+    }
     st.A.NAM = "after the failure";
     EXPECT_FALSE(st.A.update());
     st.A.clear();
@@ -95,8 +112,8 @@ TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
     EXPECT_FALSE(st.A.insert());
     EXPECT_FALSE(t.commit());
     EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Transaction cancelled", "Record Insert Error", "Record was not updated"}));
-    EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text("SELECT count(*), sum(length(NAM)) FROM TESTA"), before);
-    EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text("SELECT count(*) FROM TESTA WHERE NAM <> '' AND NAM NOT LIKE 'name %'"), "0\n");
+    EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text(count), before);
+    EXPECT_EQ(RawDb(dir / "TESTA.sqlite").text("SELECT count(*) FROM \"TESTA\" WHERE \"NAM\" <> '' AND \"NAM\" NOT LIKE 'name %'"), "0\n");
 }
 #else
 TEST_F(EngineReview, WritesAfterTheTransactionWasUndoneAreNotStoredOnTheirOwn) {
@@ -131,6 +148,7 @@ struct CreateInBetween {
 };
 
 TEST_F(EngineReview, ATableCreatedByAnotherStationMeanwhileIsNoInvalidFile) {
+    if (onServer(dir.path())) GTEST_SKIP() << "looks between two reads of a SQLite schema; the server's stations create a table under one lock";
     const fs::path p = dir / "KUFPED.sqlite";
     std::fclose(std::fopen(p.string().c_str(), "wb")); // empty, as a station that has just begun creating it leaves it
     ASSERT_TRUE(fs::exists(p));

@@ -14,7 +14,7 @@
 
 #include "dictionary/records/pkomit.h"
 #include "engine_support.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -167,7 +167,8 @@ TEST_F(EngineSelection, WalksInsideASnapshotReadWhatWalksOutsideOneRead) {
 }
 
 // The snapshot holds the file's state, and so keeps other stations from
-// committing; a walk that goes on after it holds nothing, as a browse.
+// committing (on the server it keeps its state without keeping them from
+// it); a walk that goes on after it holds nothing, as a browse.
 TEST_F(EngineSelection, AWalkThatOutlivesItsSnapshotLetsOthersWrite) {
     seed();
     for (int kind : {0, 1, 2}) {
@@ -180,15 +181,25 @@ TEST_F(EngineSelection, AWalkThatOutlivesItsSnapshotLetsOthersWrite) {
         else st.KU.setFrom(KUFPED::KeyKUKPRED, 1);
         ASSERT_TRUE(st.KU.next());
         RawDb other(dir.path() / "KUFPED.sqlite");
-        sqlite3_busy_timeout(other.get(), 0);
-        const std::string write = "UPDATE KUFPED SET KU_BRJ = 'changed' WHERE KU_DOB = 0";
-        EXPECT_EQ(sqlite3_exec(other.get(), write.c_str(), nullptr, nullptr, nullptr), SQLITE_BUSY);
+        other.setWait(1);
+        const std::string write = "UPDATE \"KUFPED\" SET \"KU_BRJ\" = 'changed' WHERE \"KU_DOB\" = 0";
+        // What another connection holds of the table on the server.
+        const std::string held = "SELECT count(*) FROM pg_locks WHERE relation = to_regclass('\"KUFPED\"') AND pid <> pg_backend_pid()";
+        if (other.onServer()) {
+            EXPECT_GT(other.number(held), 0);
+            EXPECT_EQ(other.exec(write), "");
+        } else {
+            EXPECT_EQ(other.exec(write), "database is locked");
+        }
         snapshot.reset();
-        EXPECT_EQ(sqlite3_exec(other.get(), write.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other.get());
+        EXPECT_EQ(other.exec(write), "");
         int more = 0;
         while (st.KU.next() && st.KU.KU_PRE == 2) ++more;
         EXPECT_GT(more, 10);
         EXPECT_FALSE(st.KU.readFailed());
+        if (other.onServer()) {
+            EXPECT_EQ(other.number(held), 0);
+        }
     }
     EXPECT_TRUE(s.sink.shown.empty());
 }
@@ -199,9 +210,10 @@ TEST_F(EngineSelection, AWalkThatOutlivesItsSnapshotLetsOthersWrite) {
 TEST_F(EngineSelection, ADateThatIsNoDateIsReadAndStopsTheWalk) {
     seed();
     st.KU.close();
-    for (const char* value : {"-1", "3652060", "'a text'"}) {
+    // (The server's column holds no text: there a number that is no day.)
+    for (const char* value : {"-1", "3652060", onServer(dir.path()) ? "2147483648" : "'a text'"}) {
         SCOPED_TRACE(value);
-        ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", std::string("KU_DAP = ") + value, "KU_DOB = 301"), "");
+        ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", std::string("\"KU_DAP\" = ") + value, "\"KU_DOB\" = 301"), "");
         TestStation other{dir.path()};
         other.KU.open();
         for (auto key : {KUFPED::KeyKUKPRED, KUFPED::ReceiptDate})
@@ -225,7 +237,9 @@ TEST_F(EngineSelection, ADateThatIsNoDateIsReadAndStopsTheWalk) {
 std::vector<std::string> indexes(const fs::path& file) {
     RawDb raw(file);
     std::vector<std::string> v;
-    std::string t = raw.text("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+    std::string t = raw.text(raw.onServer() ? "SELECT c.relname FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
+                                              "WHERE x.indrelid = to_regclass('\"KUFPED\"') AND NOT x.indisprimary ORDER BY 1"
+                                            : "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
     for (std::size_t p = 0, e; (e = t.find('\n', p)) != std::string::npos; p = e + 1) v.push_back(t.substr(p, e - p));
     return v;
 }
@@ -239,18 +253,17 @@ TEST_F(EngineSelection, AFileWithoutTheOwnIndexGetsItOnOpenWithoutAMessage) {
     const auto all = indexes(file);
     ASSERT_NE(std::find(all.begin(), all.end(), "KUFPED_ReceiptDate"), all.end());
     for (const char* change : {"DROP INDEX \"KUFPED_ReceiptDate\"",
-                               "DROP INDEX \"KUFPED_ReceiptDate\"; CREATE INDEX \"KUFPED_ReceiptDate\" ON KUFPED (KU_PRE, KU_DAP)"}) {
+                               "DROP INDEX \"KUFPED_ReceiptDate\"; CREATE INDEX \"KUFPED_ReceiptDate\" ON \"KUFPED\" (\"KU_PRE\", \"KU_DAP\")"}) {
         SCOPED_TRACE(change);
-        {
-            RawDb raw(file);
-            ASSERT_EQ(sqlite3_exec(raw.get(), change, nullptr, nullptr, nullptr), SQLITE_OK);
-        }
+        ASSERT_EQ(RawDb(file).exec(change), "");
         s.sink.clear();
         TestStation other{dir.path()};
         other.KU.open();
         EXPECT_TRUE(s.sink.shown.empty()) << s.sink.titles().front();
         EXPECT_EQ(indexes(file), all);
-        EXPECT_EQ(RawDb(file).text("PRAGMA integrity_check"), "ok\n");
+        if (!onServer(dir.path())) {
+            EXPECT_EQ(RawDb(file).text("PRAGMA integrity_check"), "ok\n");
+        }
         other.KU.close();
     }
 }
@@ -261,11 +274,9 @@ TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
     const std::vector<int> wantByDate = byHand(KUFPED::ReceiptDate, 2, day(0), day(30), +1);
     st.KU.close();
     const fs::path file = dir.path() / "KUFPED.sqlite";
-    {
-        RawDb raw(file);
-        ASSERT_EQ(sqlite3_exec(raw.get(), "DROP INDEX \"KUFPED_ReceiptDate\"", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(RawDb(file).exec("DROP INDEX \"KUFPED_ReceiptDate\""), "");
+    ReadOnlyFile readOnly(dir.path(), "KUFPED");
+    ASSERT_EQ(readOnly.error(), "");
     TestStation other{dir.path()};
     other.KU.open();
     ASSERT_TRUE(other.KU.isReadOnly());
@@ -283,7 +294,6 @@ TEST_F(EngineSelection, AFileThatCannotTakeTheIndexIsReadWithoutIt) {
             EXPECT_FALSE(other.KU.readFailed());
         }
     other.KU.close();
-    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 } // namespace
@@ -387,7 +397,10 @@ TEST(EngineJoin, APartnerThatCannotBeReadIsSaidSo) {
         fillKu(st.KU, 1, 2, "", 5);
         ASSERT_TRUE(st.KU.insert());
     }
-    ASSERT_EQ(changeFromOutside(dir.path(), "PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 5"), "");
+    // A blob; on the server a letter Windows-1250 lacks.
+    ASSERT_EQ(changeFromOutside(dir.path(), "PKOMIT", std::string("\"U3_NPA\" = ") + (onServer(dir.path()) ? "'Ā'" : "x'00ff'"),
+                                "\"U3_SPA\" = 5"),
+              "");
     JoinStation st{dir.path()};
     st.KU.open();
     st.PKO.open();
@@ -482,8 +495,11 @@ TEST_F(EngineSelection, AWalkOfAFewFieldsReadsThemAsAWholeWalkDoesAndLeavesTheRe
     }
 
     // A misfit in a field read ends the walk with its message; in one not read it is not seen.
-    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_INP = 'abc'", "KU_DOB = 11"), "");
-    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "KU_VPR = 300", "KU_DOB = 13"), "");
+    // (The server's column holds no text: there a number past the field's digits.)
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", std::string("\"KU_INP\" = ") + (onServer(dir.path()) ? "10000000000000" : "'abc'"),
+                                "\"KU_DOB\" = 11"),
+              "");
+    ASSERT_EQ(changeFromOutside(dir.path(), "KUFPED", "\"KU_VPR\" = 300", "\"KU_DOB\" = 13"), "");
     OnlyFields few(st.KU, File<KUFPED>::fields(&KUFPED::KU_DOB, &KUFPED::KU_INP));
     ReadSnapshot snapshot(st.KU);
     st.KU.clear();

@@ -120,16 +120,20 @@ TEST_F(EngineWriting, UpdateWaitsTwoSecondsForATransactionThenCancels) {
     fillKu(st.KU, 1, 1, "original");
     ASSERT_TRUE(st.KU.insert());
     ASSERT_TRUE(read(st, 1, 1));
+    // Another program's open transaction holds the file; on the server, the record.
     RawDb raw(dir / "KUFPED.sqlite");
-    ASSERT_EQ(sqlite3_exec(raw.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(raw.exec(raw.onServer() ? "BEGIN; SELECT 1 FROM \"KUFPED\" WHERE \"KU_RED\" = 1 FOR UPDATE" : "BEGIN IMMEDIATE"), "");
     st.KU.KU_BRJ = "changed";
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(st.KU.update());
     auto waited = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(6)) << "the wait to frame a transaction, not the lock recovery time of 10 s";
     ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Transaction cancelled"});
-    EXPECT_EQ(s.sink.texts()[0], "Error: (database is locked (5)) attempting to frame the transaction on KUFPED.");
-    sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(s.sink.texts()[0], std::string("Error: (") +
+                                     (raw.onServer() ? "canceling statement due to lock timeout (55P03)" : "database is locked (5)") +
+                                     ") attempting to frame the transaction on KUFPED.");
+    raw.exec("ROLLBACK");
     EXPECT_TRUE(st.KU.update()); // nothing was written, so the record is still as read
 }
 
@@ -276,16 +280,18 @@ TEST_F(EngineAutoNumber, TwoStationsReserveDifferentNumbers) {
 }
 
 TEST_F(EngineAutoNumber, FailedAttemptsAskWhetherToTryAgain) {
-    // A lock held by another connection makes every attempt fail after its wait.
+    // A lock held by another connection makes every attempt fail after its
+    // wait: on the server one that lets others read the table, not write it.
     RawDb raw(dir / "TESTN.sqlite");
-    ASSERT_EQ(sqlite3_exec(raw.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(raw.exec(raw.onServer() ? "BEGIN; LOCK TABLE \"TESTN\" IN EXCLUSIVE MODE" : "BEGIN IMMEDIATE"), "");
     s.sink.answers = {Button::No};
     EXPECT_FALSE(st.N.reserveAutoNumber());
     ASSERT_EQ(s.sink.titles(), std::vector<std::string>{"Auto Increment Error"});
-    EXPECT_EQ(s.sink.texts()[0],
-              "Attempts to automatically number this record have failed.\nFile: TESTN\nKey: TE:KeyTESTN\nError: database is locked (5).\nTry Again?");
+    EXPECT_EQ(s.sink.texts()[0], std::string("Attempts to automatically number this record have failed.\nFile: TESTN\nKey: TE:KeyTESTN\nError: ") +
+                                     (raw.onServer() ? "canceling statement due to lock timeout (55P03)" : "database is locked (5)") +
+                                     ".\nTry Again?");
     EXPECT_FALSE(st.N.hasReserved());
-    sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    raw.exec("ROLLBACK");
     s.sink.clear();
     EXPECT_TRUE(st.N.reserveAutoNumber());
     EXPECT_TRUE(s.sink.shown.empty());
@@ -293,15 +299,16 @@ TEST_F(EngineAutoNumber, FailedAttemptsAskWhetherToTryAgain) {
 
 TEST_F(EngineAutoNumber, YesTriesThreeTimesMore) {
     st.N.close();
-    std::filesystem::permissions(dir / "TESTN.sqlite", std::filesystem::perms::owner_read);
-    st.N.open();
+    ReadOnlyFile file(dir.path(), "TESTN");
+    ASSERT_EQ(file.error(), "");
+    CodeStation readOnly{dir.path()};
+    readOnly.N.open();
     s.sink.clear();
     s.sink.answers = {Button::Yes, Button::No};
-    EXPECT_FALSE(st.N.reserveAutoNumber());
+    EXPECT_FALSE(readOnly.N.reserveAutoNumber());
     EXPECT_EQ(s.sink.titles(), (std::vector<std::string>{"Auto Increment Error", "Auto Increment Error"}));
     EXPECT_NE(s.sink.texts()[0].find("Error: attempt to write a readonly database (8)."), std::string::npos);
-    st.N.close();
-    std::filesystem::permissions(dir / "TESTN.sqlite", std::filesystem::perms::owner_all);
+    readOnly.N.close();
 }
 
 } // namespace

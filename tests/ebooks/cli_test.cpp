@@ -12,7 +12,7 @@
 #include "base/date.h"
 #include "base/decimal.h"
 #include "support/files.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 #include "support/run_cli.h"
 #include "support/temp_dir.h"
 
@@ -307,34 +307,39 @@ TEST_F(NewUser, NamesWithBosnianLettersReachTheProgramWhole) {
 // publishes a file. (The VAT return reads of a book only the fields it sums
 // and those it selects by.)
 TEST_F(NewUser, ForeignValueThatDoesNotFitFailsEveryOutputThatReadsIt) {
+    // A value of a type the server's columns don't hold (a text or a real
+    // number in a whole-number column, a blob) has one there that does not
+    // fit its field either.
     struct Case {
         const char* label;
-        std::string set;   // SQL assignment
-        const char* where; // the record
-        const char* field; // as the message names it
+        std::string set;      // SQL assignment
+        std::string onServer; // the same on the server ("": the same)
+        const char* where;    // the record
+        const char* field;    // as the message names it
         std::vector<std::string> commands;
     };
     const std::string period = " --company 7 --from 01.03.2012 --to 31.03.2012";
     const std::string ekuf = "ekuf" + period + " --file 1", ekif = "ekif" + period + " --file 1",
                       pdv = "pdv" + period + " --office 1";
     const Case cases[] = {
-        {"KUFPED", "KU_RED = 2147483648", "KU_RED = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_TPF = 300", "KU_RED = 4", "KU:KU_TPF", {"export KUFPED", ekuf}},
-        {"KUFPED", "KU_VRS = 'x'", "KU_RED = 4", "KU:KU_VRS", {"export KUFPED", pdv}},
-        {"KUFPED", "KU_DAP = -1", "KU_RED = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_INP = 10000000000000", "KU_RED = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
-        {"KUFPED", "KU_BRJ = 'a text longer than twenty'", "KU_RED = 4", "KU:KU_BRJ", {"export KUFPED", ekuf}},
-        {"KIFPED", "KI_RED = 1.5", "KI_RED = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
-        {"KIFPED", "KI_IZN = 'abc'", "KI_RED = 2", "KI:KI_IZN", {"export KIFPED", ekif}},
-        {"KIFPED", "KI_IDB = 'abc'", "KI_RED = 2", "KI:KI_IDB", {"export KIFPED", ekif, pdv}},
-        {"PKOMIT", "U3_NPA = x'00ff'", "U3_SPA = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
-        {"PPODAC", "U1_POB = '" + std::string(40, '4') + "'", "U1_PRE = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
+        {"KUFPED", "\"KU_RED\" = 2147483648", "", "\"KU_RED\" = 4", "KU:KU_RED", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "\"KU_TPF\" = 300", "", "\"KU_RED\" = 4", "KU:KU_TPF", {"export KUFPED", ekuf}},
+        {"KUFPED", "\"KU_VRS\" = 'x'", "\"KU_VRS\" = 256", "\"KU_RED\" = 4", "KU:KU_VRS", {"export KUFPED", pdv}},
+        {"KUFPED", "\"KU_DAP\" = -1", "", "\"KU_RED\" = 4", "KU:KU_DAP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "\"KU_INP\" = 10000000000000", "", "\"KU_RED\" = 4", "KU:KU_INP", {"export KUFPED", ekuf, pdv}},
+        {"KUFPED", "\"KU_BRJ\" = 'a text longer than twenty'", "", "\"KU_RED\" = 4", "KU:KU_BRJ", {"export KUFPED", ekuf}},
+        {"KIFPED", "\"KI_RED\" = 1.5", "\"KI_RED\" = 2147483648", "\"KI_RED\" = 2", "KI:KI_RED", {"export KIFPED", ekif, pdv}},
+        {"KIFPED", "\"KI_IZN\" = 'abc'", "\"KI_IZN\" = 9223372036854775807", "\"KI_RED\" = 2", "KI:KI_IZN", {"export KIFPED", ekif}},
+        {"KIFPED", "\"KI_IDB\" = 'abc'", "\"KI_IDB\" = -9223372036854775808", "\"KI_RED\" = 2", "KI:KI_IDB",
+         {"export KIFPED", ekif, pdv}},
+        {"PKOMIT", "\"U3_NPA\" = x'00ff'", "\"U3_NPA\" = 'Ā'", "\"U3_SPA\" = 101", "PKO:U3_NPA", {"export PKOMIT", ekuf, ekif}},
+        {"PPODAC", "\"U1_POB\" = '" + std::string(40, '4') + "'", "", "\"U1_PRE\" = 7", "PPO:U1_POB", {"export PPODAC", ekuf, ekif}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + ": " + c.set);
         TempDir data;
         importAll(data.path());
-        ASSERT_EQ(changeFromOutside(data.path(), c.label, c.set, c.where), "");
+        ASSERT_EQ(changeFromOutside(data.path(), c.label, onServer(data.path()) && !c.onServer.empty() ? c.onServer : c.set, c.where), "");
         for (const std::string& command : c.commands) {
             SCOPED_TRACE(command);
             CliRun r = runCli(data.path(), command, 60);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/platform/files.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -71,11 +72,17 @@ TEST_F(EbookTest, KifOfAMonthInDateOrderWithItsChecks) {
 TEST_F(EbookTest, KufOfAMonthByReceiptDateInSequenceOrder) {
     seedKufMarch();
     select(7, "01.03.2012", "31.03.2012");
-    for (EbookEncoding e : kEncodings) {
-        SCOPED_TRACE(encodingName(e));
+    // Put in order in memory, or (a period of more records than that
+    // takes) by the database: the same file, the same warnings.
+    const std::size_t kInMemory[] = {EbookParams{}.sortedInMemory, 2, 0};
+    for (int c = 0; c < 6; ++c) {
+        const EbookEncoding e = kEncodings[c % 2];
+        const std::size_t inMemory = kInMemory[c / 2];
+        SCOPED_TRACE(std::string(encodingName(e)) + ", in memory up to " + std::to_string(inMemory));
         msgs.sink.clear();
         std::vector<std::int32_t> counter;
         auto p = params(1, e);
+        p.sortedInMemory = inMemory;
         p.onLine = [&](std::int32_t n) { counter.push_back(n); };
 
         EbookResult r = FormiranjeEKUF(*st, p);
@@ -608,25 +615,47 @@ TEST_F(EbookTest, ReadErrorDuringTheWalkGivesNoFile) {
     }
     st->KU.close();
     select(7, "01.03.2012", "31.03.2012");
-    auto p = params(1);
-    // After the first line the book's file is spoilt under the reader, so
-    // the next batch it reads fails (more records than one batch holds).
     const fs::path book = data.path() / "KUFPED.sqlite";
-    p.onLine = [&](std::int32_t n) {
-        if (n == 1) writeBytes(book, std::string(fs::file_size(book), '\0'));
+    const bool server = onServer(data.path());
+    const std::string whole = server ? std::string() : readBytes(book);
+    // The book's file is spoilt under the reader: after the first line, when
+    // the database puts the records in order (the next batch it reads
+    // fails), or when the run has opened it and its walk reads the records
+    // to put them in order in memory. The server's snapshot sees no change
+    // made after it began: there a record further on holds a value its
+    // field can't, from before the run.
+    auto spoil = [&] {
+        if (!server) writeBytes(book, std::string(whole.size(), '\0'));
     };
+    if (server) {
+        ASSERT_EQ(changeFromOutside(data.path(), "KUFPED", "\"KU_TPF\" = 300", "\"KU_RED\" = 1000"), "");
+    }
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "by the database");
+        if (!server) writeBytes(book, whole);
+        msgs.sink.clear();
+        auto p = params(1);
+        if (inMemory) {
+            p.onTime = [&](const std::string&) { spoil(); };
+        } else {
+            p.sortedInMemory = 0;
+            p.onLine = [&](std::int32_t n) {
+                if (n == 1) spoil();
+            };
+        }
 
-    EbookResult r = FormiranjeEKUF(*st, p);
+        EbookResult r = FormiranjeEKUF(*st, p);
 
-    EXPECT_FALSE(r.written);
-    EXPECT_GT(r.W1_BRSSL, 0);
-    EXPECT_LT(r.W1_BRSSL, 2000);
-    auto texts = shown();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "E-KUF nije kreiran. Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
-    EXPECT_FALSE(fs::exists(folder / "4400_1203_1_01.csv"));
-    EXPECT_EQ(readBytes(st->KUFN.path()), "");
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(r.W1_BRSSL > 0, !inMemory);
+        EXPECT_LT(r.W1_BRSSL, 2000);
+        auto texts = shown();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "E-KUF nije kreiran. Čitanje knjige KUFPED je prekinuto greškom, pa file ne bi bio potpun.");
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kDone), 0);
+        EXPECT_FALSE(fs::exists(folder / "4400_1203_1_01.csv"));
+        EXPECT_EQ(readBytes(st->KUFN.path()), "");
+    }
 }
 
 // Two windows writing the same book at once share its work file; neither

@@ -13,6 +13,7 @@
 #include "processing/book_printouts.h"
 #include "processing/kuf_processing.h"
 #include "support/child_process.h"
+#include "support/outside_db.h"
 #include "vat/vat_return.h"
 
 namespace tolvera::test {
@@ -130,16 +131,20 @@ TEST_F(OutputsDuringImport, EachReadsOneStateAndTheImportWaitsForIt) {
         const std::int64_t signalAt = c.signalAt > 0 ? c.signalAt : before + c.signalAt;
         std::int64_t ticks = 0;
         bool committedMeanwhile = false;
+        char answer = 0;
         const std::int64_t during = c.run(*st, [&] {
             if (++ticks != signalAt) return;
             child.send('g');
-            char answer = 0;
             committedMeanwhile = child.receiveWithin(500, answer);
         });
-        EXPECT_FALSE(committedMeanwhile) << "the commit waits for the end of the walk";
+        // On the server the snapshot holds no lock: the commit need not wait.
+        if (!onServer(data.path())) {
+            EXPECT_FALSE(committedMeanwhile) << "the commit waits for the end of the walk";
+        }
         EXPECT_GE(ticks, signalAt);
         EXPECT_EQ(during, before) << "the state before the import";
-        EXPECT_EQ(child.receive(), 'c') << readBytes(child.log);
+        if (!committedMeanwhile) answer = child.receive();
+        EXPECT_EQ(answer, 'c') << readBytes(child.log);
         EXPECT_EQ(child.wait(), 0) << readBytes(child.log);
 
         const std::int64_t after = c.run(*st, [] {});

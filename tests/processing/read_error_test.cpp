@@ -13,7 +13,7 @@
 #include "processing/kif_processing.h"
 #include "processing/kuf_processing.h"
 #include "support/files.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 
 namespace tolvera {
 namespace {
@@ -106,9 +106,13 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::filesystem::path book = dir.path() / (std::string(c.book) + ".sqlite");
-        ASSERT_TRUE(std::filesystem::exists(book));
-        const std::string intact = test::readBytes(book);
+        ASSERT_TRUE(test::hasFile(dir.path(), c.book));
+        const std::string type = std::string(c.book) == "KIFPED" ? "KI_TPF" : "KU_TPF";
+        const std::string red = std::string(c.book) == "KIFPED" ? "KI_RED" : "KU_RED";
+        const std::string record = "\"" + red + "\" = " + std::to_string(kRecords / 2 + 1);
+        std::string intact = test::OutsideDb(dir.path(), c.book).text("SELECT \"" + type + "\" FROM \"" + c.book + "\" WHERE " + record);
+        ASSERT_FALSE(intact.empty());
+        intact.pop_back();
 
         // Read to its end, the run takes every record.
         int taken = 0;
@@ -122,9 +126,7 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
         // and that its field can't hold: the walk fails there.
         messages.sink.clear();
         taken = 0;
-        const std::string type = std::string(c.book) == "KIFPED" ? "KI_TPF" : "KU_TPF";
-        const std::string red = std::string(c.book) == "KIFPED" ? "KI_RED" : "KU_RED";
-        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, type + " = 300", red + " = " + std::to_string(kRecords / 2 + 1)), "");
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, "\"" + type + "\" = 300", record), "");
         Outcome cut = c.run(st, march(), [&] { ++taken; });
         EXPECT_GT(taken, 0);
         EXPECT_LT(taken, c.rows) << "the error must come in the middle of the walk";
@@ -134,7 +136,7 @@ TEST_F(ReadErrorMidWalk, RefusesTheTotalsAndThePrintoutsWithNothingOfThem) {
         auto titles = messages.sink.titles();
         EXPECT_NE(std::find(titles.begin(), titles.end(), "Record Retrieval Error"), titles.end());
 
-        test::writeBytes(book, intact);
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, "\"" + type + "\" = " + intact, record), "");
     }
 }
 
@@ -171,7 +173,10 @@ TEST_F(PartnerReadError, RefusesThePrintouts) {
                                              [&] { return kufRun(BookPrintout::KUFImport); }};
     for (const auto& run : runs) EXPECT_EQ(run().rows, 1);
 
-    ASSERT_EQ(test::changeFromOutside(dir.path(), "PKOMIT", "U3_NPA = x'00'", "U3_SPA = 55"), "");
+    // A blob; on the server a letter that Windows-1250 lacks.
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "PKOMIT", test::onServer(dir.path()) ? "\"U3_NPA\" = 'Ā'" : "\"U3_NPA\" = x'00'",
+                                      "\"U3_SPA\" = 55"),
+              "");
     for (const auto& run : runs) {
         messages.sink.clear();
         Outcome o = run();
@@ -203,7 +208,9 @@ TEST_F(CompanyReadError, RefusesTheHeaderAndThePrintouts) {
     EXPECT_EQ(bookHeader(st, BookPrintout::KIF, s).refusal, "") << "a missing company is no read error";
     s.period.company = 7;
 
-    ASSERT_EQ(test::changeFromOutside(dir.path(), "PPODAC", "U1_NPR = x'00'", "U1_PRE = 7"), "");
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "PPODAC", test::onServer(dir.path()) ? "\"U1_NPR\" = 'Ā'" : "\"U1_NPR\" = x'00'",
+                                      "\"U1_PRE\" = 7"),
+              "");
     const std::string refusal =
         "Knjiga nije odštampana: čitanje preduzeća iz PPODAC je prekinuto greškom, pa ne bi bila tačna.";
     for (BookPrintout b : books) {

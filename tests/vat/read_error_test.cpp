@@ -12,7 +12,7 @@
 
 #include "processing/books_fixture.h"
 #include "support/files.h"
-#include "support/foreign_value.h"
+#include "support/outside_db.h"
 #include "vat/vat_printout.h"
 #include "vat/vat_return.h"
 
@@ -76,24 +76,25 @@ TEST_F(VatReadError, ReadErrorInEitherBookRefusesTheReturnAndLeavesPdvprvAsItWas
         if (c.existing) {
             ASSERT_TRUE(replaceVatReturn(st, old));
         }
-        const std::filesystem::path book = dir.path() / (std::string(c.book) + ".sqlite");
-        ASSERT_TRUE(std::filesystem::exists(book));
-        const std::string intact = test::readBytes(book);
+        ASSERT_TRUE(test::hasFile(dir.path(), c.book));
         messages.sink.clear();
 
         // A record in the middle of the book holds, in a field the return
         // sums, a value that another program wrote and that its field can't
         // hold: the walk fails there.
         const bool kif = std::string(c.book) == "KIFPED";
-        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, kif ? "KI_OSN = 100000000000" : "KU_IUP = 10000000000000",
-                                          std::string(kif ? "KI_RED" : "KU_RED") + " = " + std::to_string(kRecords / 2 + 1)),
-                  "");
+        const std::string field = kif ? "\"KI_OSN\"" : "\"KU_IUP\"";
+        const std::string record = std::string(kif ? "\"KI_RED\"" : "\"KU_RED\"") + " = " + std::to_string(kRecords / 2 + 1);
+        std::string intact = test::OutsideDb(dir.path(), c.book).text("SELECT " + field + " FROM \"" + c.book + "\" WHERE " + record);
+        ASSERT_FALSE(intact.empty());
+        intact.pop_back();
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, field + (kif ? " = 100000000000" : " = 10000000000000"), record), "");
         std::int32_t last = 0;
         VatReturnResult r = runVatReturn(st, req, [&](std::int32_t n) {
             last = n;
             return true;
         });
-        test::writeBytes(book, intact);
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.book, field + " = " + intact, record), "");
         EXPECT_GT(last, c.spoilAt) << "the error must come after the first record of the book";
 
         EXPECT_LT(last, c.spoilAt + kRecords - 1) << "the error must come in the middle of the book";
@@ -128,7 +129,10 @@ TEST_F(VatReadError, ResponsiblePersonThatCannotBeReadRefusesTheReturn) {
     EXPECT_EQ(ok.refusal, "");
     EXPECT_EQ(ok.record.PDV_OSB, "Odgovorna Osoba");
 
-    ASSERT_EQ(test::changeFromOutside(dir.path(), "KONROB", "KON_ODG = x'00'", "KON_PRE = 7"), "");
+    // A blob; on the server a letter that Windows-1250 lacks.
+    ASSERT_EQ(test::changeFromOutside(dir.path(), "KONROB", test::onServer(dir.path()) ? "\"KON_ODG\" = 'Ā'" : "\"KON_ODG\" = x'00'",
+                                      "\"KON_PRE\" = 7"),
+              "");
     VatReturnResult r = runVatReturn(st, req);
     EXPECT_EQ(r.outcome, VatOutcome::Refused);
     EXPECT_EQ(r.message, "PDV prijava nije formirana: čitanje odgovorne osobe iz KONROB je prekinuto greškom.");
@@ -147,28 +151,34 @@ TEST_F(VatReadError, CompanyOrOfficeThatCannotBeReadRefusesThePrintedReturns) {
     ASSERT_TRUE(replaceVatReturn(st, r));
     auto pages = [&] { return forEachVatPage(st, VatPrintSettings{}, [](const VatPage&) { return true; }); };
     ASSERT_EQ(pages().pages, 1);
+    // A blob in a text; on the server a letter that Windows-1250 lacks.
+    const std::string foreign = test::onServer(dir.path()) ? "'Ā'" : "x'00'";
     struct Case {
         const char* label;
-        const char* set;
+        const char* field;
         const char* where;
         const char* refusal;
     } cases[] = {
-        {"PPODAC", "U1_NPR = x'00'", "U1_PRE = 7",
+        {"PPODAC", "\"U1_NPR\"", "\"U1_PRE\" = 7",
          "PDV prijave nisu odštampane: čitanje preduzeća iz PPODAC je prekinuto greškom, pa štampa ne bi bila tačna."},
-        {"REGURED", "REG_MST = x'00'", "REG_BRJ = 3",
+        {"REGURED", "\"REG_MST\"", "\"REG_BRJ\" = 3",
          "PDV prijave nisu odštampane: čitanje poreske uprave iz REGURED je prekinuto greškom, pa štampa ne bi bila tačna."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::filesystem::path file = dir.path() / (std::string(c.label) + ".sqlite");
-        const std::string intact = test::readBytes(file);
-        ASSERT_EQ(test::changeFromOutside(dir.path(), c.label, c.set, c.where), "");
+        const std::string intact = test::OutsideDb(dir.path(), c.label).text(std::string("SELECT ") + c.field + " FROM \"" + c.label +
+                                                                             "\" WHERE " + c.where);
+        ASSERT_FALSE(intact.empty());
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.label, c.field + (" = " + foreign), c.where), "");
         messages.sink.clear();
         VatPrintResult res = pages();
         EXPECT_EQ(res.refusal, c.refusal);
         EXPECT_EQ(res.pages, 0);
         EXPECT_EQ(titleSeen("Record Retrieval Error"), "Record Retrieval Error");
-        test::writeBytes(file, intact);
+        // Put back as it was (a text, quoted).
+        std::string back;
+        for (char ch : intact.substr(0, intact.size() - 1)) back += ch == '\'' ? std::string("''") : std::string(1, ch);
+        ASSERT_EQ(test::changeFromOutside(dir.path(), c.label, std::string(c.field) + " = '" + back + "'", c.where), "");
     }
 }
 

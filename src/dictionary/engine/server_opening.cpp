@@ -82,13 +82,23 @@ ServerCheck check(pg::Connection& c, const pg::ServerSql& q, pg::Params& p) {
         seen.push_back({PQgetvalue(r.get(), i, 0), {std::string(PQgetvalue(r.get(), i, 1)) == "t", PQgetvalue(r.get(), i, 2),
                                                      std::string(PQgetvalue(r.get(), i, 4)) == "t"}});
     }
-    for (const auto& x : q.indexes()) {
+    const auto wanted = q.indexes();
+    // An index of another program changes what the keys refuse or how they
+    // are read: the keys are built again without it.
+    for (const auto& s : seen)
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const auto& x) { return x.name == s.first; })) {
+            out.outcome = ServerCheck::KeysDiffer;
+            return out;
+        }
+    for (const auto& x : wanted) {
         std::string cols;
         for (const auto& col : x.columns) cols += (cols.empty() ? "" : ",") + col;
         auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == x.name; });
         const bool same = it != seen.end() && it->second.unique == x.unique && it->second.cols == cols && it->second.plain;
         if (same) continue;
-        if (x.own && it == seen.end()) {
+        if (x.own) {
+            // Missing or of another shape: built as the layout has it, without a message.
+            if (it != seen.end()) out.ownToBuild.push_back("DROP INDEX " + pg::quoted(x.name));
             out.ownToBuild.push_back(x.create);
             continue;
         }
@@ -99,9 +109,12 @@ ServerCheck check(pg::Connection& c, const pg::ServerSql& q, pg::Params& p) {
 }
 
 // The whole of a change of structure in one transaction, one station of the
-// office at a time: two that find the table missing make it once.
+// office at a time (a lock of the schema's own, waited for as long as an
+// open waits for another station): two that find the table missing make it
+// once.
 bool structureChange(pg::Connection& c, const std::string& what, std::string& err) {
-    pg::Result r = c.exec("BEGIN; SELECT pg_advisory_xact_lock(7291046385120394); " + what + "; COMMIT");
+    pg::Result r = c.exec("BEGIN; SET LOCAL lock_timeout = '" + std::to_string(kLockRecoveryMs) +
+                          "ms'; SELECT pg_advisory_xact_lock(72910463, hashtext(current_schema())); " + what + "; COMMIT");
     if (pg::succeeded(r.get())) return true;
     err = pg::errorText(r.get(), c);
     c.exec("ROLLBACK");

@@ -44,13 +44,16 @@ bool FileInstance::serverFetch(int key, const std::vector<int>* fields) {
     f.params.clear();
     for (int i = 0; i < n; ++i) addField(f.params, buffer_, layout_.fields[static_cast<std::size_t>(k.components[static_cast<std::size_t>(i)])], f.scratch);
     f.params.add(std::int64_t{1});
+    // A fetch of a few fields reads and checks only them (and the keys').
+    std::vector<int> read, blank;
+    if (fields) fieldsToRead(layout_, key, *fields, read, blank);
     ServerUse use(f);
     if (!use) {
         readFailed_ = true;
         errors().report(Msg::RetrievalFailed, args(name(), use.err));
         return false;
     }
-    pg::Result r = use->run(f.q.walk(key, n, n, false, "", false, -1), f.params);
+    pg::Result r = use->run(f.q.walk(key, n, n, false, "", false, -1, fields ? &read : nullptr), f.params);
     if (!pg::succeeded(r.get())) {
         readFailed_ = true;
         errors().report(failure(r.get()), args(name(), pg::errorText(r.get(), *use)));
@@ -61,19 +64,14 @@ bool FileInstance::serverFetch(int key, const std::vector<int>* fields) {
         return false;
     }
     s.record.resize(layout_.structSize);
+    if (fields) layout_.clear(s.record.data()); // the fields not read are blank
     std::int64_t row, rev;
     std::string why;
-    if (!readServerRow(r.get(), 0, layout_, s.record.data(), row, rev, why)) {
+    if (!readServerRow(r.get(), 0, layout_, s.record.data(), row, rev, why, fields ? &read : nullptr)) {
         setFrom(key, -1);
         readFailed_ = true;
         errors().report(Msg::RetrievalFailed, args(name(), why));
         return false;
-    }
-    if (fields) {
-        // As the data folder's fetchFields leaves it: the others blank.
-        std::vector<int> read, blank;
-        fieldsToRead(layout_, key, *fields, read, blank);
-        blankFields(s.record.data(), layout_, blank);
     }
     std::memcpy(buffer_, s.record.data(), layout_.structSize);
     row_ = row;

@@ -58,7 +58,7 @@ std::int64_t changes(const PGresult* r) { return std::strtoll(PQcmdTuples(const_
 // Why a write can't begin on the file ("" when it can).
 std::string notWritable(const Storage& s, pg::Connection& c) {
     if (s.snapshotTx) return kSnapshotOpen;
-    if (s.explicitTx && c.failedTransaction()) return kTransactionUndone;
+    if (s.explicitTx && (!c.ok() || c.failedTransaction())) return kTransactionUndone;
     return {};
 }
 

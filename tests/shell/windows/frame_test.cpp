@@ -10,6 +10,7 @@
 #include "masterdata/windows/procedures.h"
 #include "shell/windows/form.h"
 #include "shell/windows/window_fixture.h"
+#include "support/outside_db.h"
 
 namespace tolvera::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(Frame, MenusReadAsTheProgramHasThem) {
 }
 
 TEST_F(Frame, BanksOfTheCompanyAreOpenWhileTheFrameLives) {
-    EXPECT_TRUE(std::filesystem::exists(dir / "BANKE.sqlite"));
+    EXPECT_TRUE(test::hasFile(dir.path(), "BANKE"));
     EXPECT_EQ(frame->st().BAN.openCount(), 1);
 }
 
