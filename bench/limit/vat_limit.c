@@ -15,18 +15,7 @@
 #include <string.h>
 
 #include "limit_common.h"
-
-
-
-
-
-static char line[1024];
-static size_t used;
-
-static void putCents(int64_t c) {
-    used += (size_t)snprintf(line + used, sizeof line - used, "%s%lld.%02lld;", c < 0 ? "-" : "",
-                             (long long)((c < 0 ? -c : c) / 100), (long long)((c < 0 ? -c : c) % 100));
-}
+#include "vat_record.h"
 
 int main(int argc, char** argv) {
     int64_t from, to;
@@ -56,26 +45,6 @@ int main(int argc, char** argv) {
     sqlite3_bind_int(kon, 1, company);
     const char* person = sqlite3_step(kon) == SQLITE_ROW ? (const char*)sqlite3_column_text(kon, 0) : "";
 
-    enum { IZI, OSP, OSN, IPO, IPN, IPD, IFB, IRS, IDB };
-    enum { INP, IUP, UPN, IMP_INP, IMP_IUP };
-    used = (size_t)snprintf(line, sizeof line,
-                            "PDV_PRE;PDV_BRJ;PDV_ILP;PDV_VIZ;PDV_VOP;PDV_IZP;PDV_IFB;PDV_IRS;PDV_IDB;PDV_ULP;PDV_VUZ;"
-                            "PDV_IPP;PDV_UP1;PDV_UP2;PDV_UP3;PDV_OSB\r\n%d;%d;",
-                            company, atoi(argv[2]));
-    putCents(k[OSN] + k[IPN] + k[OSP]);
-    putCents(k[IZI]);
-    putCents(k[OSP]);
-    putCents(k[IPO] + k[IPD]);
-    putCents(k[IFB]);
-    putCents(k[IRS]);
-    putCents(k[IDB]);
-    putCents(u[INP] - u[IMP_INP]);
-    putCents(u[IMP_INP]);
-    putCents(0);
-    putCents(u[IUP] - u[IMP_IUP] - u[UPN]);
-    putCents(u[IMP_IUP]);
-    putCents(0);
-    used += (size_t)snprintf(line + used, sizeof line - used, "%s\r\n", person);
-    fwrite(line, 1, used, stdout);
+    printReturn(company, atoi(argv[2]), k, u, person);
     return 0;
 }

@@ -89,15 +89,18 @@ TemporaryFile::TemporaryFile(const fs::path& target) : target_(target) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = folderOf(target) / pathOf("." + nameText(target) + "." + std::to_string(rd()) + ".part");
         file_ = platform::openFile(path_, platform::Open::CreateNew, ec_);
-        if (file_ || ec_ != std::errc::file_exists) break;
-    }
-    if (!file_) return;
-    own_ = true;
-    Alive::instance().add(path_);
-    // The hold is a handle of its own: it lasts past the close of the
-    // written stream, until the file has its name.
-    held_ = platform::openFile(path_, platform::Open::Read, ec_);
-    if (!held_ || !platform::tryLockFile(held_.get(), ec_)) {
+        if (!file_) {
+            if (ec_ == std::errc::file_exists) continue;
+            return;
+        }
+        own_ = true;
+        Alive::instance().add(path_);
+        // The hold is a handle of its own: it lasts past the close of the
+        // written stream, until the file has its name.
+        held_ = platform::openFile(path_, platform::Open::Read, ec_);
+        if (held_ && platform::tryLockFile(held_.get(), ec_)) return;
+        // Another run clearing its stale temporaries took this one in the
+        // moment between its making and its hold: a new one, then.
         if (!ec_) ec_ = std::make_error_code(std::errc::device_or_resource_busy);
         drop();
     }

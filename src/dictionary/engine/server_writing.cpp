@@ -123,7 +123,8 @@ bool FileInstance::serverDeferKeys() {
     // Other stations may read on; a writer waits for the commit, as the
     // data folder's writers wait for an import.
     pg::Result r = f.held->exec("LOCK TABLE " + f.q.table() + " IN SHARE ROW EXCLUSIVE MODE; SELECT 1 FROM " + f.q.table() + " LIMIT 1");
-    if (!pg::succeeded(r.get()) || PQntuples(r.get()) != 0) return false;
+    if (!pg::succeeded(r.get())) return false;
+    if (PQntuples(r.get()) != 0) return true; // records there already: they go in one by one, keys and all
     f.bulk = true;
     f.bulkKeys.assign(layout_.keys.size(), {});
     f.copyRows.clear();
