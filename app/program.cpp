@@ -41,8 +41,6 @@ int runTolvera(int argc, char** argv, const std::function<void(tolvera::kit::Mai
     QApplication::setWindowIcon(programIcon());
     // Qt's standard buttons and dialogs speak the users' language.
     tolvera::kit::installQtTranslations();
-    // The frame's font, with a stand-in where it is not installed.
-    QFont::insertSubstitution("Microsoft Sans Serif", "DejaVu Sans");
 
     // The error manager shows its messages as message boxes; a fatal one
     // ends the program after OK.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -75,6 +76,10 @@ Main::Main(QWidget* parent) : QMainWindow(parent), thread_(newThread()), area_(n
     setEnding(false);
     setObjectName("Main");
     setWindowTitle("Tolvera");
+    // The frame's font, with a stand-in where it is not installed: else
+    // each system would pick a font of its own, and the windows, which
+    // measure their controls by it, would open at sizes of their own.
+    QFont::insertSubstitution("Microsoft Sans Serif", "DejaVu Sans");
     QFont f("Microsoft Sans Serif");
     f.setPointSize(font().pointSize());
     setFont(f);

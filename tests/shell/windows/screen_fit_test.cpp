@@ -234,12 +234,6 @@ protected:
 };
 
 TEST_P(ScreenFit, EveryWindowFitsTheFrameAndEveryButtonHasItsLetter) {
-#ifdef _WIN32
-    // Open: under Wine the first KUF rapid entry window and processing
-    // window a program opens come out wider than the frame (1885 and 1198
-    // pixels) and later ones fit; on Linux all fit.
-    GTEST_SKIP() << "under Wine the first rapid entry window opens wider than the frame; not yet understood";
-#endif
     walkMenu();
     // The list of an e-book run's messages, long ones among them.
     std::vector<std::string> messages(300, "Upozorenje u redu 2 (Redni broj KIF-a 1), polje 10 \"\": identifikacioni broj "
