@@ -165,6 +165,20 @@ std::int64_t textLines(const std::filesystem::path& p);
 #if TOLVERA_HAS_SERVER
 namespace engine {
 
+// The snapshot of a station's files on one server: the state its first walk
+// began with, on one connection, until the last of them ends its walk. A
+// run that reads several files in snapshots (the VAT return's two books)
+// reads one state of them all.
+struct SharedSnapshot {
+    std::unique_ptr<pg::Connection> conn;
+    DataSource src;
+    ~SharedSnapshot() {
+        if (!conn) return;
+        conn->exec("COMMIT");
+        pg::giveBack(src, std::move(conn));
+    }
+};
+
 // A keyed file on the office server: its SQL, where it lives, and the
 // connection it holds while a Transaction or a snapshot is open. Outside
 // them each operation takes a connection kept by the process and gives it
@@ -181,6 +195,7 @@ struct ServerFile {
     pg::ServerSql q;
     DataSource src;
     std::unique_ptr<pg::Connection> held;
+    std::shared_ptr<SharedSnapshot> snapshot; // while a snapshot of its own is open
     pg::Params params;
     std::string scratch;
     std::int64_t lockKey = 0; // the advisory lock of the file's numbering
@@ -211,6 +226,7 @@ class ServerUse {
 public:
     explicit ServerUse(ServerFile& f) : f_(f) {
         if (f.held) c_ = f.held.get();
+        else if (f.snapshot) c_ = f.snapshot->conn.get();
         else {
             own_ = pg::connect(f.src, err);
             c_ = own_.get();

@@ -2,6 +2,9 @@
 // of its own from its start to its end. A snapshot is one read-only
 // REPEATABLE READ transaction, its state taken when it starts.
 #if TOLVERA_HAS_SERVER
+#include <map>
+#include <mutex>
+
 #include "dictionary/engine/file_state.h"
 
 namespace tolvera {
@@ -23,6 +26,16 @@ bool hold(ServerFile& f, const std::string& begin, std::string& err) {
     }
     f.held = std::move(c);
     return true;
+}
+
+// The open snapshots, by station and server.
+struct Snapshots {
+    std::mutex m;
+    std::map<std::pair<const StationBase*, std::string>, std::weak_ptr<SharedSnapshot>> open;
+};
+Snapshots& snapshots() {
+    static Snapshots s;
+    return s;
 }
 
 } // namespace
@@ -84,12 +97,26 @@ bool FileInstance::serverBeginSnapshot() {
         ++s.snapshots;
         return true;
     }
-    std::string e;
-    // The first statement takes the state; take it now.
-    if (!hold(*s.server, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1", e)) {
-        errors().report(Msg::RetrievalFailed, args(name(), e));
-        return false;
+    ServerFile& f = *s.server;
+    const auto key = std::make_pair(static_cast<const StationBase*>(&station_), f.src.server + '\x1f' + f.src.schema);
+    Snapshots& all = snapshots();
+    std::lock_guard g(all.m);
+    std::shared_ptr<SharedSnapshot> shared = all.open[key].lock();
+    if (!shared) {
+        std::string e;
+        // The first statement takes the state; take it now.
+        if (!hold(f, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1", e)) {
+            all.open.erase(key);
+            errors().report(Msg::RetrievalFailed, args(name(), e));
+            return false;
+        }
+        shared = std::make_shared<SharedSnapshot>();
+        shared->conn = std::move(f.held);
+        shared->src = f.src;
+        all.open[key] = shared;
+        for (auto it = all.open.begin(); it != all.open.end();) it = it->second.expired() ? all.open.erase(it) : std::next(it);
     }
+    f.snapshot = std::move(shared);
     s.snapshots = 1;
     s.snapshotTx = true;
     return true;
@@ -101,8 +128,8 @@ void FileInstance::serverEndSnapshot() {
     s.snapshotTx = false;
     cursor_->letGo();
     ServerFile& f = *s.server;
-    if (f.held) f.held->exec("COMMIT");
-    f.letGo();
+    std::lock_guard g(snapshots().m);
+    f.snapshot.reset(); // the last file of the station to end its walk ends the snapshot
 }
 
 } // namespace tolvera
