@@ -444,6 +444,9 @@ struct FileInstance::Cursor {
     std::vector<std::int64_t> rows, revs;
     std::size_t n = 0, pos = 0;
     std::size_t batch = engine::kFirstBatch;
+    // On the server, in a snapshot: the last batch read in `dir` reached the
+    // end of the walk, which the snapshot's state keeps where it is.
+    bool serverEnded = false;
     // Set when the batch ends before a record with a value that does not
     // fit its field: why, naming the record and the field.
     std::string misfit;
@@ -455,6 +458,7 @@ struct FileInstance::Cursor {
         n = pos = 0;
         dir = 0;
         batch = engine::kFirstBatch;
+        serverEnded = false;
         within = rangeField = -1;
         ranged = rangeEnded = false;
     }

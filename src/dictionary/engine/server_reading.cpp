@@ -13,9 +13,9 @@ using namespace engine;
 
 namespace {
 
-// Inside a snapshot a walk usually goes to its end: larger batches, fewer
-// round trips to the server.
-constexpr std::size_t kSnapshotBatch = 256;
+// Inside a snapshot a walk usually goes to its end (an e-book's month, a
+// book's period): batches as large as a month, so that it is one query.
+constexpr std::size_t kSnapshotBatch = 4096;
 constexpr std::size_t kMaxSnapshotBatch = 4096;
 
 Msg failure(const PGresult* r) { return pg::lockTimeout(r) ? Msg::RecordHeld : Msg::RetrievalFailed; }
@@ -85,7 +85,15 @@ bool FileInstance::serverFill(int dir) {
     ServerFile& f = *s.server;
     auto& c = *cursor_;
     const std::size_t size = layout_.structSize;
+    const bool ended = s.snapshotTx && c.serverEnded && c.dir == dir && c.misfit.empty();
     c.settle(size);
+    if (ended) {
+        // The end, as the last batch found it: no query to learn it again.
+        c.dir = dir;
+        c.pos = c.n = 0;
+        return true;
+    }
+    c.serverEnded = false;
     c.misfit.clear();
     c.ranged = c.rangeEnded = false; // the server selects a range by itself
     if (!serverFlushForRead()) return false;
@@ -186,6 +194,7 @@ bool FileInstance::serverFill(int dir) {
     c.dir = dir;
     c.n = taken;
     c.pos = 0;
+    c.serverEnded = inSnapshot && c.misfit.empty() && got < want;
     if (c.misfit.empty()) c.batch = std::min(c.batch * 4, inSnapshot ? kMaxSnapshotBatch : kMaxBatch);
     return true;
 }
