@@ -119,6 +119,15 @@ bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std
 void addField(pg::Params& p, const void* rec, const FieldDesc& f, std::string& scratch);
 #endif
 
+// An insert refused: the unique key `dup` it duplicates (-1: none) goes to
+// `duplicateKey` when the caller asked for it (insertUnlessDuplicate), else
+// into "Duplicate Key Error"; with no duplicate, "Record Insert Error" with `err`.
+inline void refuseInsert(const Layout& l, const std::string& file, int dup, int* duplicateKey, const std::string& err) {
+    if (dup >= 0 && duplicateKey) *duplicateKey = dup;
+    else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(file, l.keys[static_cast<std::size_t>(dup)].written));
+    else errors().report(Msg::InsertFailed, args(file, err));
+}
+
 // --- a connection and the file's structure (structure.cpp) ---
 
 // Extended codes, the wait for another station's lock and the collation.

@@ -154,14 +154,19 @@ bool FileInstance::serverInsert(int* duplicateKey) {
     ServerFile& f = *s.server;
     const std::string nm = name();
     if (f.bulk && reservedRow_ == 0) {
+        // Each unique key's values once: looked up, then kept when none is taken.
+        std::vector<std::pair<std::size_t, std::unordered_set<std::string>::iterator>> added;
         for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
-            if (!layout_.keys[k].primary || f.bulkKeys[k].count(keyImage(layout_, layout_.keys[k], buffer_)) == 0) continue;
-            if (duplicateKey) *duplicateKey = static_cast<int>(k);
-            else errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[k].written));
+            if (!layout_.keys[k].primary) continue;
+            auto [it, fresh] = f.bulkKeys[k].insert(keyImage(layout_, layout_.keys[k], buffer_));
+            if (fresh) {
+                added.emplace_back(k, it);
+                continue;
+            }
+            for (auto& [key, at] : added) f.bulkKeys[key].erase(at); // this record is not added
+            refuseInsert(layout_, nm, static_cast<int>(k), duplicateKey, {});
             return false;
         }
-        for (std::size_t k = 0; k < layout_.keys.size(); ++k)
-            if (layout_.keys[k].primary) f.bulkKeys[k].insert(keyImage(layout_, layout_.keys[k], buffer_));
         copyLine(f.copyRows, layout_, buffer_, f.scratch);
         std::string why;
         if (f.copyRows.size() >= kCopyBatch && !serverFlush(why)) {
@@ -192,10 +197,7 @@ bool FileInstance::serverInsert(int* duplicateKey) {
             const bool dupState = pg::uniqueViolation(r.get());
             const std::string e = pg::errorText(r.get(), *use);
             sp.done(false);
-            const int dup = dupState ? duplicateOf(f, *use, layout_, buffer_, reservedRow_) : -1;
-            if (dup >= 0 && duplicateKey) *duplicateKey = dup;
-            else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
-            else errors().report(Msg::InsertFailed, args(nm, e));
+            refuseInsert(layout_, nm, dupState ? duplicateOf(f, *use, layout_, buffer_, reservedRow_) : -1, duplicateKey, e);
             return false;
         }
         sp.done(true);
@@ -215,10 +217,8 @@ bool FileInstance::serverInsert(int* duplicateKey) {
             return false;
         }
         if (pq::PQntuples(r.get()) == 0) {
-            const int dup = duplicateOf(f, *use, layout_, buffer_, 0);
-            if (dup >= 0 && duplicateKey) *duplicateKey = dup;
-            else if (dup >= 0) errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
-            else errors().report(Msg::InsertFailed, args(nm, "another station added and removed a record of the same key meanwhile (23505)"));
+            refuseInsert(layout_, nm, duplicateOf(f, *use, layout_, buffer_, 0), duplicateKey,
+                         "another station added and removed a record of the same key meanwhile (23505)");
             return false;
         }
         row = number(r.get());

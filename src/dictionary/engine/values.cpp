@@ -205,6 +205,27 @@ int bindRecord(sqlite3_stmt* s, const Layout& l, const void* rec, std::string& s
     return idx;
 }
 
+// Why a record read can't be taken: the record by its row and its primary
+// key as stored, the field by its name, the value and the misfit. `shown(i)`
+// gives the value of the row's i-th column as stored.
+template <class Shown>
+std::string misfitReason(const Layout& l, std::int64_t row, int n, const std::vector<int>* columns, int i, const std::string& misfit,
+                         Shown&& shown) {
+    auto fieldOf = [&](int k) { return columns ? (*columns)[static_cast<std::size_t>(k)] : k; };
+    std::string record = "record " + std::to_string(row);
+    if (int pk = l.primaryKey(); pk >= 0) {
+        std::string keyText;
+        for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
+            int col = 0;
+            while (col < n && fieldOf(col) != c) ++col;
+            keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + (col < n ? shown(col) : std::string("?"));
+        }
+        record += " (" + keyText + ")";
+    }
+    const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
+    return record + ": " + l.prefix + ":" + f.name + " " + shown(i) + " " + misfit + " (0)";
+}
+
 bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std::int64_t& rev, std::string& why,
              const std::vector<int>* columns, int offset) {
     const int n = columns ? static_cast<int>(columns->size()) : static_cast<int>(l.fields.size());
@@ -215,19 +236,7 @@ bool readRow(sqlite3_stmt* s, const Layout& l, void* rec, std::int64_t& row, std
         const FieldDesc& f = l.fields[static_cast<std::size_t>(fieldOf(i))];
         const Misfit m = putValue(s, offset + i, rec, f);
         if (m == Misfit::None) continue;
-        // The record by its row and its primary key as stored, the field by its name.
-        std::string record = "record " + std::to_string(row);
-        if (int pk = l.primaryKey(); pk >= 0) {
-            std::string keyText;
-            for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
-                int col = 0;
-                while (col < n && fieldOf(col) != c) ++col;
-                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " +
-                           (col < n ? shownValue(s, offset + col) : std::string("?"));
-            }
-            record += " (" + keyText + ")";
-        }
-        why = record + ": " + l.prefix + ":" + f.name + " " + shownValue(s, offset + i) + " " + misfitText(m, s, offset + i, f) + " (0)";
+        why = misfitReason(l, row, n, columns, i, misfitText(m, s, offset + i, f), [&](int col) { return shownValue(s, offset + col); });
         return false;
     }
     return true;
@@ -268,17 +277,7 @@ bool readServerRow(const PGresult* r, int tuple, const Layout& l, void* rec, std
             m = whole(i, v) ? putWhole(v, rec, f) : Misfit::NotWhole;
         }
         if (m == Misfit::None) continue;
-        std::string record = "record " + std::to_string(row);
-        if (int pk = l.primaryKey(); pk >= 0) {
-            std::string keyText;
-            for (int c : l.keys[static_cast<std::size_t>(pk)].components) {
-                int col = 0;
-                while (col < n && fieldOf(col) != c) ++col;
-                keyText += (keyText.empty() ? "" : ", ") + l.fields[static_cast<std::size_t>(c)].name + " " + (col < n ? shown(col) : std::string("?"));
-            }
-            record += " (" + keyText + ")";
-        }
-        why = record + ": " + l.prefix + ":" + f.name + " " + shown(i) + " " + misfitText(m, raw(i), f) + " (0)";
+        why = misfitReason(l, row, n, columns, i, misfitText(m, raw(i), f), shown);
         return false;
     }
     return true;

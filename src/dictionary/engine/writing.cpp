@@ -86,11 +86,7 @@ bool FileInstance::insertWith(int* duplicateKey) {
         std::string e = sql::errorText(s.db, rc);
         int dup = (rc & 0xff) == SQLITE_CONSTRAINT ? findDuplicate(reservedRow_) : -1;
         w.rollback();
-        if (dup >= 0 && duplicateKey) *duplicateKey = dup;
-        else if (dup >= 0)
-            errors().report(Msg::DuplicateKey, keyArgs(nm, layout_.keys[static_cast<std::size_t>(dup)].written));
-        else
-            errors().report(Msg::InsertFailed, args(nm, e));
+        refuseInsert(layout_, nm, dup, duplicateKey, e);
         return false;
     }
     // A record added takes the first revision; one written over a reserved
